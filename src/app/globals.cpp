@@ -1,0 +1,64 @@
+#include "app/globals.h"
+
+#include "calc/berechnungen.h"
+#include "settings/api.h"
+#include "settings/keys.h"
+#include "ui/controls.h"
+#include "ui/platform.h"
+#include "ui/tools.h"
+
+namespace globals {
+
+Controls* MainForm = nullptr;
+Platform* System = nullptr;
+OptionArray CalcOptions;
+QString IniFile;
+QString DefaultPlaneName;
+int32_t WindowPosX = -1;
+int32_t WindowPosY = -1;
+
+static QString member(const QString& array, int index) {
+    return QStringLiteral("%1(%2)").arg(array).arg(index);
+}
+
+bool OptionArray::selected(int index) const {
+    return MainForm->isSelected(member(name, index));
+}
+
+void OptionArray::select(int index) const { MainForm->select(member(name, index)); }
+
+void reset(Controls* window, Platform* platform) {
+    MainForm = window;
+    System = platform;
+    CalcOptions = OptionArray{};
+    IniFile.clear();
+    DefaultPlaneName.clear();
+    WindowPosX = -1;
+    WindowPosY = -1;
+    berechnungen::resetState();
+}
+
+void SetGlobals() {
+    tools::trap(QStringLiteral("SetGlobals"), [] {
+        CalcOptions = OptionArray{QStringLiteral("Option1")};
+        IniFile = Get_Inifile();
+        DefaultPlaneName = api::API_GetProfileString(IniFile, keys::Common, keys::DefaultPlane);
+    });
+}
+
+QString Get_Inifile() {
+    QString path;
+    QString result;
+    try {
+        path = tools::Add_AppPath(keys::IniFileName);
+        System->fileLength(path); // only whether the file exists matters
+        result = path;
+    } catch (const err::Error& e) {
+        tools::detail::CurrentError current(e.number);
+        tools::ShowError(QStringLiteral("Get_Inifile: ") + path);
+        result.clear();
+    }
+    return result;
+}
+
+} // namespace globals

@@ -1,0 +1,39 @@
+// Module globals: the few module-wide values of the program, kept in one
+// place so that a test can put them back to their start state.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class Controls;
+class Platform;
+
+namespace globals {
+
+// The option-button array Option1: option i is selected when Option1(i) is on.
+struct OptionArray {
+    QString name;
+    bool selected(int index) const;
+    void select(int index) const;
+};
+
+extern Controls* MainForm;
+extern Platform* System;
+extern OptionArray CalcOptions;
+extern QString IniFile;
+extern QString DefaultPlaneName;
+extern int32_t WindowPosX;
+extern int32_t WindowPosY;
+
+// Program start: the window and the platform to use, every other value as
+// before SetGlobals, the recalculation not busy.
+void reset(Controls* window, Platform* platform);
+
+// Sets the globals from the window and the settings file.
+void SetGlobals();
+
+// The settings file's full path beside the executable; the empty text after
+// reporting it when there is no such file.
+QString Get_Inifile();
+
+} // namespace globals

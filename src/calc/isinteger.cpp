@@ -1,0 +1,17 @@
+#include "calc/isinteger.h"
+
+#include "calc/errors.h"
+#include "calc/numbers.h"
+
+namespace tools {
+
+bool IsInteger(const QString& text) {
+    try {
+        numbers::toInt32(numbers::toDouble(text));
+        return true;
+    } catch (const err::Error&) {
+        return false;
+    }
+}
+
+} // namespace tools

@@ -1,0 +1,19 @@
+// glidwerk: plans climbs and descents for flight-simulator pilots.
+#include "app/globals.h"
+#include "ui/formmain.h"
+#include "ui/formmain_handlers.h"
+#include "ui/realplatform.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("glidwerk"));
+    QApplication::setWindowIcon(glidwerkIcon());
+
+    RealPlatform platform;
+    FormMainWindow window; // created hidden; its load handler shows it
+    globals::reset(&window, &platform);
+    FormMain::Form_Load();
+    return QApplication::exec();
+}

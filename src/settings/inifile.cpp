@@ -1,0 +1,314 @@
+#include "settings/inifile.h"
+
+#include <QStringDecoder>
+#include <cstring>
+
+namespace ini {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool hasNonAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+bool sameName(std::string_view bytes, const Name& name) {
+    if (name.isAscii) {
+        if (bytes.size() != name.ascii.size())
+            return false;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (lowerAscii(bytes[i]) != lowerAscii(name.ascii[i]))
+                return false;
+        return true;
+    }
+    if (!hasNonAscii(bytes))
+        return false;
+    return decode(bytes).compare(name.text, Qt::CaseInsensitive) == 0;
+}
+
+// Walks a buffer line by line without copying. Line ends are found with
+// memchr; the next CR and LF are remembered so each is searched for once.
+class Lines {
+public:
+    explicit Lines(std::string_view file) : m_base(file.data()), m_end(file.data() + file.size()) {
+        m_pos = m_base;
+        if (file.size() >= 3 && std::memcmp(m_base, "\xEF\xBB\xBF", 3) == 0)
+            m_pos += 3; // a UTF-8 byte-order mark is not part of the first line
+        m_lf = find('\n', m_pos);
+        m_cr = find('\r', m_pos);
+    }
+
+    // The next line without its line end; false at the end of the buffer.
+    bool next(std::string_view& line, size_t& begin) {
+        if (m_pos >= m_end)
+            return false;
+        if (m_lf < m_pos)
+            m_lf = find('\n', m_pos);
+        if (m_cr < m_pos)
+            m_cr = find('\r', m_pos);
+        const char* eol = m_lf < m_cr ? m_lf : m_cr;
+        begin = static_cast<size_t>(m_pos - m_base);
+        line = std::string_view(m_pos, static_cast<size_t>(eol - m_pos));
+        m_pos = eol;
+        if (m_pos < m_end) {
+            if (*m_pos == '\r' && m_pos + 1 < m_end && m_pos[1] == '\n')
+                m_pos += 2;
+            else
+                m_pos += 1;
+        }
+        return true;
+    }
+
+private:
+    const char* find(char c, const char* from) const {
+        const void* hit = std::memchr(from, c, static_cast<size_t>(m_end - from));
+        return hit ? static_cast<const char*>(hit) : m_end;
+    }
+
+    const char* m_base;
+    const char* m_end;
+    const char* m_pos;
+    const char* m_lf;
+    const char* m_cr;
+};
+
+enum class Kind { Other, Section, Entry };
+
+// Classifies a line; for a section its name, for an entry its key and value.
+Kind classify(std::string_view line, std::string_view& name, std::string_view& value,
+              size_t* valueOffset = nullptr) {
+    size_t b = 0;
+    while (b < line.size() && isBlank(line[b]))
+        ++b;
+    if (b == line.size() || line[b] == ';')
+        return Kind::Other;
+    if (line[b] == '[') {
+        const size_t close = line.find(']', b + 1);
+        name = trim(line.substr(b + 1, (close == std::string_view::npos ? line.size() : close) - b - 1));
+        return Kind::Section;
+    }
+    const size_t eq = line.find('=', b);
+    if (eq == std::string_view::npos)
+        return Kind::Other;
+    name = trim(line.substr(b, eq - b));
+    size_t v = eq + 1;
+    while (v < line.size() && isBlank(line[v]))
+        ++v;
+    if (valueOffset)
+        *valueOffset = v;
+    value = trim(line.substr(v));
+    return Kind::Entry;
+}
+
+std::string_view unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+const char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+Name::Name(const QString& t) : text(t), isAscii(true) {
+    for (QChar c : t) {
+        if (c.unicode() >= 0x80) {
+            isAscii = false;
+            break;
+        }
+    }
+    if (isAscii)
+        ascii = t.toStdString();
+}
+
+std::optional<std::string_view> findValue(std::string_view file, const Name& section,
+                                          const Name& key) {
+    Lines lines(file);
+    std::string_view line, name, value;
+    size_t begin = 0;
+    bool inSection = false;
+    while (lines.next(line, begin)) {
+        switch (classify(line, name, value)) {
+        case Kind::Section:
+            if (inSection)
+                return std::nullopt; // only the first section of a name counts
+            inSection = sameName(name, section);
+            break;
+        case Kind::Entry:
+            if (inSection && sameName(name, key))
+                return unquote(value);
+            break;
+        case Kind::Other:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string sectionEntries(std::string_view file, const Name& section) {
+    Lines lines(file);
+    std::string_view line, name, value;
+    size_t begin = 0;
+    bool inSection = false;
+    std::string out;
+    while (lines.next(line, begin)) {
+        const Kind kind = classify(line, name, value);
+        if (kind == Kind::Section) {
+            if (inSection)
+                break;
+            inSection = sameName(name, section);
+        } else if (kind == Kind::Entry && inSection) {
+            out.append(trim(line));
+            out.push_back('\0');
+        }
+    }
+    return out;
+}
+
+std::vector<std::string_view> sectionNames(std::string_view file) {
+    Lines lines(file);
+    std::string_view line, name, value;
+    size_t begin = 0;
+    std::vector<std::string_view> names;
+    while (lines.next(line, begin))
+        if (classify(line, name, value) == Kind::Section)
+            names.push_back(name);
+    return names;
+}
+
+std::optional<std::string> withValue(std::string_view file, const QString& sectionText,
+                                     const QString& keyText, const QString& valueText) {
+    const bool utf8 = isUtf8(file);
+    const std::string section = encode(sectionText, utf8);
+    const std::string key = encode(keyText, utf8);
+    const std::string value = encode(valueText, utf8);
+    // A line break, a NUL or a delimiter inside a name would change other
+    // lines of the file or not read back: refuse rather than corrupt.
+    auto breaks = [](const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; };
+    if (breaks(section) || breaks(key) || breaks(value) || section.find(']') != std::string::npos ||
+        key.find('=') != std::string::npos || trim(key).empty() || trim(key) != key ||
+        key.front() == '[' || key.front() == ';' || trim(section) != section)
+        return std::nullopt;
+
+    std::string eol = "\r\n";
+    if (const size_t e = file.find_first_of("\r\n"); e != std::string_view::npos)
+        eol = (file[e] == '\r') ? (e + 1 < file.size() && file[e + 1] == '\n' ? "\r\n" : "\r") : "\n";
+
+    const Name sectionName(sectionText);
+    const Name keyName(keyText);
+    Lines lines(file);
+    std::string_view line, name, v;
+    size_t begin = 0;
+    bool inSection = false, found = false;
+    size_t insertAt = 0; // end of the section's header or of its last entry
+    while (lines.next(line, begin)) {
+        size_t valueOffset = 0;
+        const Kind kind = classify(line, name, v, &valueOffset);
+        if (kind == Kind::Section) {
+            if (inSection)
+                break;
+            inSection = sameName(name, sectionName);
+            if (inSection) {
+                found = true;
+                insertAt = begin + line.size();
+            }
+        } else if (kind == Kind::Entry && inSection) {
+            if (sameName(name, keyName)) {
+                std::string out(file.substr(0, begin + valueOffset));
+                out += value;
+                out += file.substr(begin + line.size());
+                return out;
+            }
+            insertAt = begin + line.size();
+        }
+    }
+    std::string out;
+    if (found) {
+        out.reserve(file.size() + key.size() + value.size() + 4);
+        out.append(file.substr(0, insertAt));
+        out += eol + key + "=" + value;
+        out.append(file.substr(insertAt));
+        return out;
+    }
+    out.assign(file);
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r')
+        out += eol;
+    out += "[" + section + "]" + eol + key + "=" + value + eol;
+    return out;
+}
+
+long long leadingInteger(std::string_view value) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < value.size() && value[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    long long n = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        n = n * 10 + (value[i] - '0');
+        if (n > (1LL << 40))
+            n = 1LL << 40; // far outside every range the callers accept
+    }
+    return negative ? -n : n;
+}
+
+bool isUtf8(std::string_view bytes) {
+    if (!hasNonAscii(bytes))
+        return true;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError();
+}
+
+QString decode(std::string_view bytes) {
+    if (isUtf8(bytes))
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (u >= 0x80 && u < 0xA0) ? QChar(Cp1252High[u - 0x80]) : QChar(u);
+    }
+    return out;
+}
+
+std::string encode(const QString& text, bool utf8) {
+    if (utf8)
+        return text.toStdString();
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
+        char mapped = '?';
+        for (int i = 0; i < 32; ++i)
+            if (Cp1252High[i] == u && !(u >= 0x80 && u < 0xA0))
+                mapped = static_cast<char>(0x80 + i);
+        out.push_back(mapped);
+    }
+    return out;
+}
+
+} // namespace ini

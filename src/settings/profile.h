@@ -1,0 +1,35 @@
+// The private-profile functions the wrappers of module api sit on: each call
+// reads the file anew (nothing is cached, since the user may edit it while
+// the program runs) and answers with the counts and buffer limits of the
+// Windows functions of the same purpose.
+#pragma once
+
+#include <QString>
+
+namespace profile {
+
+struct Text {
+    QString text; // at most size - 1 bytes of the file's text, decoded
+    int count = 0;
+};
+
+// The integer a value begins with; the default when the file, section or key is missing
+// or the value is empty.
+long long getInt(const QString& path, const QString& section, const QString& key, int fallback);
+
+// The key's value cut to size - 1 bytes; the fallback (and count 0) when it is missing.
+Text getString(const QString& path, const QString& section, const QString& key,
+               const QString& fallback, int size);
+
+// The number of bytes the section's entries fill (0: missing or without entries).
+int getSection(const QString& path, const QString& section, int size);
+
+// Every section name followed by one NUL; a list longer than the buffer is
+// cut to size - 2 bytes, as the Windows function does.
+Text getSectionNames(const QString& path, int size);
+
+// Sets the key; the file is replaced atomically and only that line changes.
+bool writeString(const QString& path, const QString& section, const QString& key,
+                 const QString& value);
+
+} // namespace profile

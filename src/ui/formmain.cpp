@@ -1,0 +1,405 @@
+#include "ui/formmain.h"
+
+#include "calc/errors.h"
+#include "ui/formmain_handlers.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+
+const QColor Background(0xE0, 0xE0, 0xE0);
+const QColor Grey(0xC0, 0xC0, 0xC0);
+const QColor NotesText(0x00, 0x00, 0x40);
+
+// The border the layout counts around the client area: 45 left, right and
+// bottom, 330 for the title bar and the top border.
+constexpr double FrameWidth = 90;
+constexpr double FrameHeight = 375;
+
+int px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+
+QRect twips(double left, double top, double width, double height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// "MS Sans Serif" where it exists; elsewhere a sans serif whose widths fit
+// the captions into the boxes laid out for it.
+QFont uiFont(int pixelSize) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(pixelSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void setColours(QWidget* w, const QColor& background, const QColor* text = nullptr) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Button, background);
+    if (text) {
+        p.setColor(QPalette::WindowText, *text);
+        p.setColor(QPalette::ButtonText, *text);
+        p.setColor(QPalette::Text, *text);
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QString displayText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+FormMainWindow::FormMainWindow() {
+    build();
+    wire();
+}
+
+void FormMainWindow::build() {
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Steig- und Sinkraten"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(glidwerkIcon());
+    setColours(this, Background);
+    setFont(uiFont(12));
+    setFixedSize(px(7965), px(3540));
+
+    auto add = [this](QWidget* w, const char* name, QRect geometry, const char* tip = nullptr) {
+        w->setObjectName(QString::fromUtf8(name));
+        w->setGeometry(geometry);
+        if (tip)
+            w->setToolTip(QString::fromUtf8(tip));
+        m_controls.insert(w->objectName(), w);
+        return w;
+    };
+    auto label = [&](QWidget* parent, const char* name, const char* caption, QRect g) {
+        auto* l = new QLabel(QString::fromUtf8(caption), parent);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        add(l, name, g);
+        return l;
+    };
+    auto field = [&](const char* name, const char* initial, QRect g, const char* tip) {
+        auto* e = new QLineEdit(QString::fromUtf8(initial), this);
+        add(e, name, g, tip);
+        return e;
+    };
+    auto option = [&](QWidget* parent, const char* name, const char* caption, QRect g,
+                      const char* tip, bool captionLeft) {
+        auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+        if (captionLeft)
+            b->setLayoutDirection(Qt::RightToLeft);
+        add(b, name, g, tip);
+        return b;
+    };
+    auto button = [&](const char* name, const char* caption, QRect g, const char* tip, int size) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setFont(uiFont(size));
+        add(b, name, g, tip);
+        return b;
+    };
+
+    // The calculator.
+    QRadioButton* o10 = option(this, "Option1(0)", "&0", twips(45, 180, 375, 330), "Berechne Entfernung", true);
+    QLabel* lDist = label(this, "LabelDistance", "&Entfernung in Nm:", twips(495, 225, 2040, 255));
+    QLineEdit* dist = field("entfernung", "10", twips(2655, 180, 705, 375), "benötigte Entfernung");
+    QRadioButton* o11 = option(this, "Option1(1)", "&1", twips(45, 810, 375, 330), "Berechne Höhe", true);
+    QLabel* lHeight = label(this, "LabelHeightDifference", "&Höhendifferenz in ft:", twips(495, 810, 2040, 255));
+    QLineEdit* height = field("hoehe", "3500", twips(2655, 765, 705, 375), "zu überwindende Höhendifferenz");
+    QRadioButton* o12 = option(this, "Option1(2)", "&2", twips(45, 1395, 375, 330), "Berechne Geschwindigkeit", true);
+    QLabel* lSpeed = label(this, "LabelVelocityInKts", "&Geschwindigkeit in kts:", twips(495, 1395, 2040, 255));
+    QLineEdit* speed = field("geschwindigkeit", "90", twips(2655, 1350, 705, 375), "Geschwindigkeit in Knoten");
+    QRadioButton* o13 = option(this, "Option1(3)", "&3", twips(45, 1980, 375, 330), "Berechne Sinkrate in ft/min", true);
+    QLabel* lRate = label(this, "LabelRateInFtMin", "Steig-/Sink&rate in ft/min:", twips(495, 1980, 2130, 255));
+    QLineEdit* rate = field("rate", "525", twips(2655, 1935, 705, 375), "Steig- bzw. Sinkrate in Fuss/Minute");
+    for (QRadioButton* o : {o10, o11, o12, o13})
+        setColours(o, Background, &Grey);
+
+    auto* spin = new QScrollBar(Qt::Vertical, this);
+    spin->setRange(-32767, 32767);
+    spin->setSingleStep(1);
+    spin->setPageStep(1);
+    spin->setValue(10000);
+    spin->setTracking(false); // a drag of the thumb changes the value once, at its end
+    spin->setFocusPolicy(Qt::NoFocus);
+    add(spin, "VScrollRate", twips(3375, 1935, 150, 330));
+
+    QLabel* lAngle = label(this, "LabelAngelInDegrees", "Flugwinkel in Grad:", twips(495, 2700, 2130, 255));
+    QLabel* angle = label(this, "rate_grad", "3,3 °", twips(2700, 2700, 555, 285));
+    angle->setToolTip(QStringLiteral("Flugwinkel"));
+    QLabel* lTime = label(this, "LabelTime", "Zeitdauer in h:min:", twips(495, 3060, 2130, 255));
+    QLabel* time = label(this, "dauer", "00:07", twips(2700, 3060, 555, 285));
+    time->setToolTip(QStringLiteral("benötigte Zeitdauer"));
+    QPushButton* more = button("pbMore", ">", twips(3285, 2745, 240, 510), "blendet Flugzeug-Infos ein oder aus", 16);
+
+    // The aircraft panel.
+    QLabel* lPlane = label(this, "LabelPlane", "&Flugzeug:", twips(3825, 225, 915, 255));
+    auto* planes = new QComboBox(this);
+    planes->setEditable(false);
+    add(planes, "flugzeug", twips(4815, 180, 2805, 360), "lädt Flugzeug-bezogene Werte und Informationen");
+    QPushButton* setDefault = button("pbDefault", "√", twips(7605, 180, 240, 330), "Set Default", 16);
+
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::NoFrame);
+    setColours(frame, Background);
+    add(frame, "Frame1", twips(3825, 585, 4110, 285));
+    QRadioButton* departure = option(frame, "Option2(1)", "&Departure", twips(1080, 45, 1230, 240), nullptr, true);
+    label(frame, "Label1", "/", twips(2430, 0, 150, 240));
+    QRadioButton* approach = option(frame, "Option2(0)", "&Approach", twips(2610, 45, 1500, 240), nullptr, false);
+    setColours(departure, Background);
+    setColours(approach, Background);
+    departure->setChecked(true);
+
+    QPushButton* ini = button("pbIni", "ini", twips(3825, 630, 285, 285), "Ini-File", 12);
+    QPushButton* copyright = button("pbCopyright", "©", twips(4140, 630, 285, 285), "Copyright", 16);
+    setColours(copyright, Background);
+    QPushButton* help = button("pbInfo", "?", twips(4455, 630, 285, 285), "Information", 16);
+
+    auto* notes = new QPlainTextEdit(this);
+    notes->setReadOnly(true);
+    notes->setFrameShape(QFrame::NoFrame);
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    notes->setFocusPolicy(Qt::ClickFocus);
+    {
+        QPalette p = notes->palette();
+        p.setColor(QPalette::Base, Background);
+        p.setColor(QPalette::Text, NotesText);
+        notes->setPalette(p);
+    }
+    add(notes, "info", twips(3825, 1080, 4020, 2445), "Informationen");
+
+    // The two lines.
+    auto line = [&](const char* name, QRect g) {
+        auto* l = new QFrame(this);
+        setColours(l, Grey);
+        add(l, name, g);
+    };
+    line("Line2", QRect(px(45), px(2520), px(3555 - 45), 1));
+    line("Line1", QRect(px(3645), px(45), 1, px(3465 - 45)));
+
+    // Access keys of the labels lead into the control of their row.
+    lDist->setBuddy(dist);
+    lHeight->setBuddy(height);
+    lSpeed->setBuddy(speed);
+    lRate->setBuddy(rate);
+    lAngle->setBuddy(height);
+    lTime->setBuddy(height);
+    lPlane->setBuddy(planes);
+
+    // Tab order by the layout's tab indexes.
+    QWidget* order[] = {height, speed, rate, more, planes, ini, copyright, help, departure,
+                        approach, o10, o11, o12, o13, dist, setDefault};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void FormMainWindow::wire() {
+    auto edit = [this](const char* name) { return static_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(name))); };
+    auto push = [this](const char* name) { return static_cast<QPushButton*>(m_controls.value(QString::fromLatin1(name))); };
+    connect(edit("entfernung"), &QLineEdit::textChanged, this, &FormMain::entfernung_Change);
+    connect(edit("hoehe"), &QLineEdit::textChanged, this, &FormMain::hoehe_Change);
+    connect(edit("geschwindigkeit"), &QLineEdit::textChanged, this, &FormMain::geschwindigkeit_Change);
+    connect(edit("rate"), &QLineEdit::textChanged, this, &FormMain::rate_Change);
+    connect(spinner(QStringLiteral("VScrollRate")), &QScrollBar::valueChanged, this, &FormMain::VScrollRate_Change);
+    connect(list(QStringLiteral("flugzeug")), &QComboBox::currentIndexChanged, this, [](int index) {
+        if (index >= 0)
+            FormMain::flugzeug_Click();
+    });
+    for (int16_t i = 0; i < 2; ++i) {
+        auto* b = static_cast<QRadioButton*>(m_controls.value(QStringLiteral("Option2(%1)").arg(i)));
+        connect(b, &QRadioButton::toggled, this, [i](bool on) {
+            if (on)
+                FormMain::Option2_Click(i);
+        });
+    }
+    connect(push("pbDefault"), &QPushButton::clicked, this, &FormMain::pbDefault_Click);
+    connect(push("pbMore"), &QPushButton::clicked, this, &FormMain::pbMore_Click);
+    connect(push("pbIni"), &QPushButton::clicked, this, &FormMain::pbIni_Click);
+    connect(push("pbCopyright"), &QPushButton::clicked, this, &FormMain::pbCopyright_Click);
+    connect(push("pbInfo"), &QPushButton::clicked, this, &FormMain::pbInfo_Click);
+}
+
+void FormMainWindow::closeEvent(QCloseEvent* event) {
+    FormMain::Form_Unload();
+    event->accept();
+}
+
+QWidget* FormMainWindow::control(const QString& name) const { return m_controls.value(name); }
+
+QWidget* FormMainWindow::need(const QString& name) const {
+    QWidget* w = m_controls.value(name);
+    if (!w)
+        err::raise(err::NoSuchControl);
+    return w;
+}
+
+QComboBox* FormMainWindow::list(const QString& name) const {
+    auto* c = qobject_cast<QComboBox*>(need(name));
+    if (!c)
+        err::raise(err::NoSuchControl);
+    return c;
+}
+
+QScrollBar* FormMainWindow::spinner(const QString& name) const {
+    auto* s = qobject_cast<QScrollBar*>(need(name));
+    if (!s)
+        err::raise(err::NoSuchControl);
+    return s;
+}
+
+QString FormMainWindow::text(const QString& name) const {
+    QWidget* w = need(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentIndex() < 0 ? QString() : c->currentText();
+    if (qobject_cast<QPlainTextEdit*>(w))
+        return m_infoText;
+    return QString();
+}
+
+void FormMainWindow::setText(const QString& name, const QString& text) {
+    QWidget* w = need(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text); // raises textChanged before it returns
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        m_infoText = text;
+        p->setPlainText(displayText(text));
+    } else
+        err::raise(err::InvalidPropertyValue);
+}
+
+QString FormMainWindow::toolTip(const QString& name) const { return need(name)->toolTip(); }
+void FormMainWindow::setToolTip(const QString& name, const QString& text) { need(name)->setToolTip(text); }
+
+bool FormMainWindow::isVisible(const QString& name) const { return !need(name)->isHidden(); }
+void FormMainWindow::setVisible(const QString& name, bool visible) { need(name)->setVisible(visible); }
+
+bool FormMainWindow::isSelected(const QString& name) const {
+    auto* b = qobject_cast<QRadioButton*>(need(name));
+    if (!b)
+        err::raise(err::NoSuchControl);
+    return b->isChecked();
+}
+
+void FormMainWindow::select(const QString& name) {
+    auto* b = qobject_cast<QRadioButton*>(need(name));
+    if (!b)
+        err::raise(err::NoSuchControl);
+    b->setChecked(true);
+}
+
+int FormMainWindow::spinnerValue(const QString& name) const { return spinner(name)->value(); }
+
+void FormMainWindow::setSpinnerValue(const QString& name, int value) {
+    QScrollBar* s = spinner(name);
+    // Qt would clamp silently; the program relies on the refusal.
+    if (value < s->minimum() || value > s->maximum())
+        err::raise(err::InvalidPropertyValue);
+    s->setValue(value);
+}
+
+void FormMainWindow::listAdd(const QString& name, const QString& entry) {
+    QComboBox* c = list(name);
+    const bool wasEmpty = c->count() == 0;
+    {
+        // Qt selects the first entry of an empty list by itself; the list
+        // only changes its selection when the program or the user sets it.
+        const QSignalBlocker blocker(c);
+        c->addItem(entry);
+        if (wasEmpty)
+            c->setCurrentIndex(-1);
+    }
+}
+
+int FormMainWindow::listCount(const QString& name) const { return list(name)->count(); }
+QString FormMainWindow::listEntry(const QString& name, int index) const { return list(name)->itemText(index); }
+int FormMainWindow::listIndex(const QString& name) const { return list(name)->currentIndex(); }
+
+void FormMainWindow::setListIndex(const QString& name, int index) {
+    QComboBox* c = list(name);
+    if (index < -1 || index >= c->count())
+        err::raise(err::InvalidPropertyValue);
+    c->setCurrentIndex(index);
+}
+
+void FormMainWindow::setFocus(const QString& name) {
+    QWidget* w = need(name);
+    if (!QWidget::isVisible())
+        err::raise(err::InvalidCall); // a hidden window cannot take the focus
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+QString FormMainWindow::focusName() const {
+    QWidget* f = focusWidget();
+    return f ? f->objectName() : QString();
+}
+
+void FormMainWindow::show() {
+    QWidget::show();
+    activateWindow();
+}
+
+bool FormMainWindow::isShown() const { return QWidget::isVisible(); }
+
+double FormMainWindow::left() const { return x() * TwipsPerPixel; }
+double FormMainWindow::top() const { return y() * TwipsPerPixel; }
+double FormMainWindow::width() const { return QWidget::width() * TwipsPerPixel + FrameWidth; }
+double FormMainWindow::height() const { return QWidget::height() * TwipsPerPixel + FrameHeight; }
+void FormMainWindow::setLeft(double twips) { move(px(twips), y()); }
+void FormMainWindow::setTop(double twips) { move(x(), px(twips)); }
+void FormMainWindow::setWidth(double twips) { setFixedWidth(px(twips - FrameWidth)); }
+
+QIcon glidwerkIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(0, 0, 32, 32), QColor(0x80, 0x00, 0x80));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x00, 0x20));
+    for (QPoint c : {QPoint(3, 3), QPoint(28, 3), QPoint(3, 28), QPoint(28, 28)})
+        p.drawEllipse(c, 2, 2);
+    QPainterPath zigzag;
+    zigzag.moveTo(5, 26);
+    zigzag.lineTo(12, 19);
+    zigzag.lineTo(15, 22);
+    zigzag.lineTo(22, 12);
+    zigzag.lineTo(24, 15);
+    zigzag.lineTo(28, 6);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x20, 0x00, 0x20), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(zigzag.translated(1.5, 1.5));
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(zigzag);
+    p.end();
+    return QIcon(pixmap);
+}

@@ -1,0 +1,254 @@
+#include "ui/formmain_handlers.h"
+
+#include "app/globals.h"
+#include "app/init.h"
+#include "calc/berechnungen.h"
+#include "calc/numbers.h"
+#include "settings/api.h"
+#include "settings/keys.h"
+#include "ui/controls.h"
+#include "ui/platform.h"
+#include "ui/tools.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace FormMain {
+
+using berechnungen::FieldRate;
+using globals::MainForm;
+using globals::System;
+
+namespace {
+
+const QString Spinner = QStringLiteral("VScrollRate");
+const QString List = QStringLiteral("flugzeug");
+
+// A text written to the spinner is read by the locale and rounded; 13, 6 or
+// 380 leave it as it was.
+void setSpinnerFromText(const QString& text) {
+    MainForm->setSpinnerValue(Spinner, numbers::toInt16(numbers::toDouble(text)));
+}
+
+// Compared in whole pixels, the unit the window is placed in: a stored value
+// that is no whole number of pixels does not count as moved.
+bool moved(double now, int32_t stored) {
+    return std::lround(now / TwipsPerPixel) != std::lround(stored / TwipsPerPixel);
+}
+
+} // namespace
+
+void Form_Load() {
+    tools::trap(QStringLiteral("Form_Load"), [] {
+        init::InitApp();
+        MainForm->show();
+        FocusDefaultEditingItem();
+    });
+}
+
+void Form_Unload() {
+    tools::trap(QStringLiteral("Form_Unload"), [] {
+        const double left = MainForm->left();
+        if (globals::WindowPosX != -1 && moved(left, globals::WindowPosX))
+            api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionX,
+                                        numbers::singleText(numbers::toSingle(left)));
+        const double top = MainForm->top();
+        if (globals::WindowPosY != -1 && moved(top, globals::WindowPosY))
+            api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionY,
+                                        numbers::singleText(numbers::toSingle(top)));
+    });
+}
+
+void FocusDefaultEditingItem() {
+    tools::trap(QStringLiteral("FocusDefaultEditingItem"), [] {
+        const QString item =
+            api::API_GetProfileString(globals::IniFile, keys::Common, keys::DefaultItemForEditing);
+        static const QString Fields[] = {berechnungen::FieldDistance, berechnungen::FieldHeight,
+                                         berechnungen::FieldVelocity, berechnungen::FieldRate};
+        for (int i = 0; i < 4; ++i) {
+            if (item == QString::number(i)) {
+                MainForm->setFocus(Fields[i]);
+                return;
+            }
+        }
+        System->beep();
+        System->messageBox(QStringLiteral("Illegal Value for ini-value DefaultItemForEditing !"),
+                           tools::AppTitle, MessageIcon::Stop);
+    });
+}
+
+void entfernung_Change() { berechnungen::Berechne(berechnungen::TagDistance); }
+void hoehe_Change() { berechnungen::Berechne(berechnungen::TagHeight); }
+void geschwindigkeit_Change() { berechnungen::Berechne(berechnungen::TagVelocity); }
+
+void rate_Change() {
+    tools::trap(
+        QStringLiteral("rate_Change"),
+        [] {
+            berechnungen::Berechne(berechnungen::TagRate);
+            // The spinner follows every change of the rate, also inside a running recalculation.
+            setSpinnerFromText(MainForm->text(FieldRate));
+        },
+        [](int number) {
+            return number == err::InvalidPropertyValue; // -32768: the spinner keeps its value
+        });
+}
+
+void VScrollRate_Change() {
+    tools::trap(
+        QStringLiteral("VScrollRate_Change"),
+        [] {
+            const double r = numbers::toDouble(MainForm->text(FieldRate));
+            const double v = MainForm->spinnerValue(Spinner);
+            // The spinner's step mirrored onto the rate: the upper arrow lowers the
+            // spinner's value and so raises the rate.
+            const double s = r + (r - v);
+            int16_t x = numbers::toInt16(s);
+            if (x <= 0) {
+                MainForm->setSpinnerValue(Spinner, 0);
+                x = 0;
+            }
+            MainForm->setText(FieldRate, numbers::intText(x));
+        },
+        [](int number) {
+            if (number != err::Overflow)
+                return false;
+            MainForm->setText(FieldRate, QStringLiteral("32766"));
+            MainForm->setSpinnerValue(Spinner, 32766);
+            return true;
+        });
+}
+
+void flugzeug_Click() {
+    tools::trap(QStringLiteral("flugzeug_Click"), [] {
+        const QString name = MainForm->text(List);
+        if (name.isEmpty()) {
+            init::SetPlaneValues(keys::Common);
+            MainForm->setText(QStringLiteral("info"), QString());
+        } else {
+            init::SetPlaneValues(name);
+        }
+    });
+}
+
+void Option2_Click(int16_t) { init::SetPlaneInfoTexte(MainForm->text(List)); }
+
+void pbDefault_Click() {
+    tools::trap(QStringLiteral("pbDefault_Click"), [] {
+        const QString quote = QStringLiteral("\"");
+        api::API_WriteProfileString(globals::IniFile, keys::Common, keys::DefaultPlane,
+                                    quote + MainForm->text(List) + quote);
+    });
+}
+
+void pbMore_Click() {
+    tools::trap(QStringLiteral("pbMore_Click"), [] {
+        init::SetWindowState(MainForm->text(QStringLiteral("pbMore")) == QStringLiteral("<")
+                                 ? api::False
+                                 : api::True);
+    });
+}
+
+void pbInfo_Click() {
+    tools::trap(QStringLiteral("pbInfo_Click"), [] {
+        // The directory's last character is not looked at.
+        Show_DokuDatei(System->exeDir() + System->pathSeparator() + keys::HelpFileName);
+    });
+}
+
+void pbIni_Click() {
+    tools::trap(QStringLiteral("pbIni_Click"), [] { Show_DokuDatei(globals::IniFile); });
+}
+
+void pbCopyright_Click() {
+    tools::trap(QStringLiteral("pbCopyright_Click"), [] {
+        const VersionFacts v = System->version();
+        const QString crlf = QStringLiteral("\r\n");
+        const QString text = System->exeName() + QStringLiteral(".exe V ") + QString::number(v.major) +
+                             QLatin1Char('.') + QString::number(v.minor) + QLatin1Char('.') +
+                             QString::number(v.revision) + crlf + crlf + QStringLiteral("by ") +
+                             v.companyName + QStringLiteral(": ") + v.legalCopyright +
+                             QLatin1Char(' ') + v.legalTrademarks + crlf + crlf + v.comments;
+        System->messageBox(text, tools::AppTitle, MessageIcon::None);
+    });
+}
+
+void Show_DokuDatei(const QString& path) {
+    tools::trap(QStringLiteral("Show_DokuDatei"), [&] {
+        if (api::API_Is_WindowsNT_Running() != 0) {
+            System->launch(QStringLiteral("cmd.exe /C"), path, ShowMinNoActive);
+        } else {
+            const QString remembered = System->currentDir();
+            System->setCurrentDir(api::API_GetWindowsDirectory());
+            System->launch(QStringLiteral("start"), path, ShowMaximized);
+            System->setCurrentDir(remembered);
+        }
+    });
+}
+
+} // namespace FormMain
+
+namespace api {
+
+using globals::System;
+
+namespace {
+
+int16_t narrow(int value) { return static_cast<int16_t>(value); }
+
+void decide(const OsVersionInfo& info, int16_t& result) {
+    switch (info.dwPlatformId) {
+    case 1: // Windows 95 and its successors
+        if (info.dwMinorVersion == 0 || info.dwMinorVersion == 10)
+            result = 0;
+        break;
+    case 2: // the NT family
+        if (info.dwMajorVersion == 3 || info.dwMajorVersion == 4)
+            result = -1;
+        break;
+    default:
+        result = 88;
+        break;
+    }
+}
+
+} // namespace
+
+int16_t API_Is_WindowsNT_Running() {
+    int16_t result = 0;
+    OsVersionInfo info;
+    std::memset(info.szCSDVersion, ' ', sizeof info.szCSDVersion);
+    tools::trap(
+        QStringLiteral("API_Is_WindowsNT_Running"),
+        [&] {
+            result = narrow(System->getVersionEx(info));
+            decide(info, result);
+        },
+        [&](int number) {
+            if (number != err::FileNotFound)
+                return false;
+            // The first library could not be loaded: ask the second; an error
+            // there leaves this procedure for its caller's trap.
+            result = narrow(System->getVersionExFallback(info));
+            decide(info, result);
+            return true;
+        });
+    return result;
+}
+
+QString API_GetWindowsDirectory() {
+    char buffer[144] = {};
+    const int16_t n = static_cast<int16_t>(System->getWindowsDirectory(buffer, sizeof buffer));
+    const QString title = QStringLiteral("API_GetWindowsDirectory");
+    if (n == 0) {
+        System->messageBox(QStringLiteral("Funktion fehlgeschlagen !"), title, MessageIcon::Stop);
+        return QString();
+    }
+    if (n > 144) {
+        System->messageBox(QStringLiteral("Buffer zu klein !"), title, MessageIcon::Stop);
+        return QString();
+    }
+    return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(strnlen(buffer, sizeof buffer)));
+}
+
+} // namespace api

@@ -1,0 +1,41 @@
+// The handlers and procedures of the window FormMain. The Qt window only
+// wires its signals to these; they reach the controls through globals::MainForm.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace FormMain {
+
+void Form_Load();
+void Form_Unload();
+void FocusDefaultEditingItem();
+
+void entfernung_Change();
+void hoehe_Change();
+void geschwindigkeit_Change();
+void rate_Change();
+void VScrollRate_Change();
+
+void flugzeug_Click();
+void Option2_Click(int16_t index);
+void pbDefault_Click();
+void pbMore_Click();
+
+void pbInfo_Click();
+void pbIni_Click();
+void pbCopyright_Click();
+void Show_DokuDatei(const QString& path);
+
+// Window-show modes handed to the started command.
+constexpr int ShowMinNoActive = 7;
+constexpr int ShowMaximized = 3;
+
+} // namespace FormMain
+
+namespace api {
+// Non-zero for the NT family and every platform that is not the older Windows family.
+int16_t API_Is_WindowsNT_Running();
+// The Windows directory; the empty text after a message.
+QString API_GetWindowsDirectory();
+} // namespace api
