@@ -2,7 +2,6 @@
 
 #include "calc/errors.h"
 #include "ui/controls.h"
-#include "ui/version.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,18 +15,6 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
-
-VersionFacts buildVersion() {
-    VersionFacts v;
-    v.major = GLIDWERK_VERSION_MAJOR;
-    v.minor = GLIDWERK_VERSION_MINOR;
-    v.revision = GLIDWERK_VERSION_PATCH;
-    v.companyName = QStringLiteral(GLIDWERK_COMPANY);
-    v.legalCopyright = QStringLiteral(GLIDWERK_COPYRIGHT);
-    v.legalTrademarks = QStringLiteral(GLIDWERK_TRADEMARKS);
-    v.comments = QStringLiteral(GLIDWERK_COMMENTS);
-    return v;
-}
 
 void RealPlatform::beep() { QApplication::beep(); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/platform.h"
+#include "ui/version.h"
 
 class RealPlatform : public Platform {
 public:
@@ -23,6 +24,3 @@ public:
     void setCurrentDir(const QString& dir) override;
     void launch(const QString& prefix, const QString& path, int showMode) override;
 };
-
-// The version facts of this build.
-VersionFacts buildVersion();
