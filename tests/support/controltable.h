@@ -39,6 +39,9 @@ public:
     void setTop(double t) override { m_top = t; }
     void setWidth(double t) override { m_width = t; }
 
+    // Sets a text without raising anything: for setting up a test.
+    void put(const QString& name, const QString& text) { entry(name).text = text; }
+
     // Every write of a field's text, in order ("hoehe=3500").
     QStringList writes;
 
