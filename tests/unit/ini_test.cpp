@@ -1,0 +1,220 @@
+// The INI layer: lookups on byte buffers with Windows conventions, writes
+// that change one line only, and the file step (atomic, links, encodings).
+#include "fixture.h"
+#include "settings/api.h"
+#include "settings/inifile.h"
+#include "settings/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::optional<std::string> find(std::string_view file, const char* section, const char* key) {
+    auto v = ini::findValue(file, ini::Name(QString::fromUtf8(section)), ini::Name(QString::fromUtf8(key)));
+    return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
+}
+
+struct LookupCase {
+    const char* name;
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* want; // nullptr: missing
+};
+
+class Lookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(Lookup, FollowsWindowsConventions) {
+    const LookupCase c = GetParam();
+    const auto got = find(c.file, c.section, c.key);
+    if (c.want)
+        EXPECT_EQ(got, std::optional<std::string>(c.want));
+    else
+        EXPECT_EQ(got, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Lookup,
+    ::testing::Values(
+        LookupCase{"Plain", "[A]\r\nk=v\r\n", "A", "k", "v"},
+        LookupCase{"CaseOfNames", "[common]\nDefaultPlane=x\n", "COMMON", "defaultplane", "x"},
+        LookupCase{"BlanksAroundEverything", "  [ A ]  \n  k  =  a b  \n", "A", "k", "a b"},
+        LookupCase{"DoubleQuotes", "[A]\nk=\" x \"\n", "A", "k", " x "},
+        LookupCase{"SingleQuotes", "[A]\nk='x'\n", "A", "k", "x"},
+        LookupCase{"UnmatchedQuote", "[A]\nk=\"x\n", "A", "k", "\"x"},
+        LookupCase{"Comment", "[A]\n;k=1\nk=2\n", "A", "k", "2"},
+        LookupCase{"LineWithoutEquals", "[A]\nnoise\nk=1\n", "A", "k", "1"},
+        LookupCase{"BeforeFirstSection", "k=0\n[A]\nx=1\n", "A", "k", nullptr},
+        LookupCase{"FirstSectionWins", "[A]\nx=1\n[B]\n[a]\nk=2\n", "A", "k", nullptr},
+        LookupCase{"FirstKeyWins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
+        LookupCase{"LoneCR", "[A]\rk=1\rj=2", "A", "j", "2"},
+        LookupCase{"MixedLineEnds", "[A]\r\nk=1\n\rj=2\r", "A", "j", "2"},
+        LookupCase{"Bom", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "1"},
+        LookupCase{"EmptyValue", "[A]\nk=\n", "A", "k", ""},
+        LookupCase{"NotInOtherSection", "[A]\nk=1\n[B]\nj=2\n", "B", "k", nullptr},
+        LookupCase{"EqualsInValue", "[A]\nk=a=b\n", "A", "k", "a=b"},
+        LookupCase{"UmlautSectionCp1252", "[M\xF6we]\nk=1\n", "Möwe", "k", "1"},
+        LookupCase{"UmlautSectionUtf8Case", "[M\xC3\x96WE]\nk=1\n", "möwe", "k", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniParse, LeadingIntegerAndSectionNames) {
+    EXPECT_EQ(ini::leadingInteger("-150"), -150);
+    EXPECT_EQ(ini::leadingInteger("12,7"), 12);
+    EXPECT_EQ(ini::leadingInteger("abc"), 0);
+    EXPECT_EQ(ini::leadingInteger("-"), 0);
+    EXPECT_GT(ini::leadingInteger("99999999999999999999"), 32767);
+    const std::string file = "x=1\n[ A ]\n[COMMON]\n;[C]\n[B]";
+    const auto names = ini::sectionNames(file);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "A");
+    EXPECT_EQ(names[2], "B");
+}
+
+struct WriteCase {
+    const char* name;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+class Write : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(Write, ChangesOneLineOnly) {
+    const WriteCase c = GetParam();
+    const auto out = ini::withValue(c.before, QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                    QString::fromUtf8(c.value));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, c.after);
+    EXPECT_EQ(find(*out, c.section, c.key), std::optional<std::string>(std::string(c.value).size() >= 2 && c.value[0] == '"' ? std::string(c.value + 1, std::strlen(c.value) - 2) : c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Write,
+    ::testing::Values(
+        WriteCase{"ReplaceKeepsSpacingAndCase", "; c\r\n[Common]\r\n  windowpositionx = 100 \r\n\r\n[B]\r\nk=1\r\n",
+                  "COMMON", "WindowPositionX", "-150",
+                  "; c\r\n[Common]\r\n  windowpositionx = -150\r\n\r\n[B]\r\nk=1\r\n"},
+        WriteCase{"AddAfterLastEntry", "[COMMON]\na=1\n\n; note\n[B]\n", "COMMON", "DefaultPlane", "\"B\"",
+                  "[COMMON]\na=1\nDefaultPlane=\"B\"\n\n; note\n[B]\n"},
+        WriteCase{"AddToEmptySection", "[COMMON]\r\n[B]\r\n", "COMMON", "k", "v", "[COMMON]\r\nk=v\r\n[B]\r\n"},
+        WriteCase{"AddToLastLineWithoutEnd", "[A]\nk=1", "A", "j", "2", "[A]\nk=1\nj=2"},
+        WriteCase{"NewSectionAtEnd", "[A]\rk=1", "COMMON", "k", "v", "[A]\rk=1\r[COMMON]\rk=v\r"},
+        WriteCase{"NewFile", "", "COMMON", "k", "v", "[COMMON]\r\nk=v\r\n"},
+        WriteCase{"KeepsBom", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
+        WriteCase{"OnlyFirstSection", "[A]\n[B]\n[A]\nk=1\n", "A", "k", "2", "[A]\nk=2\n[B]\n[A]\nk=1\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniEncoding, WritesInTheFilesEncoding) {
+    // A Windows-1252 file stays Windows-1252; what it cannot hold becomes "?".
+    const auto out = ini::withValue("[A]\nk=M\xF6we\n", QStringLiteral("A"), QStringLiteral("j"),
+                                    QStringLiteral("Ä€漢"));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, "[A]\nk=M\xF6we\nj=\xC4\x80?\n");
+    EXPECT_EQ(ini::decode("M\xF6we \x80"), QStringLiteral("Möwe €"));
+    EXPECT_EQ(ini::decode("M\xC3\xB6we"), QStringLiteral("Möwe"));
+    // A line break in a value would add lines to the file: refused.
+    EXPECT_FALSE(ini::withValue("[A]\n", QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1\n[B]")));
+    EXPECT_FALSE(ini::withValue("[A]\n", QStringLiteral("A]"), QStringLiteral("k"), QStringLiteral("1")));
+}
+
+class ProfileFile : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        path = dir.path() + QStringLiteral("/glidwerk.ini");
+    }
+    void write(const QByteArray& bytes, const QString& p = QString()) {
+        QFile f(p.isEmpty() ? path : p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& p = QString()) {
+        QFile f(p.isEmpty() ? path : p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(ProfileFile, WrappersOnAFile) {
+    write("[A]\r\nk=\"quoted\"\r\nlong=" + QByteArray(200, 'x') + "\r\nneg=-12,7\r\nbig=40000\r\n[COMMON]\r\n"
+          "[B]\r\nj=1\r\n");
+    using namespace api;
+    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("quoted"));
+    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("long")), QString(149, QLatin1Char('x')));
+    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("none")), QString());
+    EXPECT_EQ(API_GetProfileString(QString(), QStringLiteral("A"), QStringLiteral("k")), QString());
+    EXPECT_EQ(API_GetProfileString(dir.path(), QStringLiteral("A"), QStringLiteral("k")), QString());
+    EXPECT_EQ(API_GetProfileInt(path, QStringLiteral("A"), QStringLiteral("neg"), -1), -12);
+    EXPECT_EQ(API_GetProfileInt(path, QStringLiteral("A"), QStringLiteral("big"), -1), -1);
+    EXPECT_EQ(API_GetProfileInt(path, QStringLiteral("A"), QStringLiteral("none"), -1), -1);
+    EXPECT_EQ(API_ExistsProfileSection(path, QStringLiteral("COMMON")), False);
+    EXPECT_EQ(API_ExistsProfileSection(path, QStringLiteral("b")), True);
+    EXPECT_EQ(API_GetPrivateProfileSectionNames(path), QString::fromUtf8("A\0COMMON\0B\0", 11));
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.beeps, 0);
+}
+
+TEST_F(ProfileFile, SectionNamesCutByTheBufferListEveryCompleteName) {
+    QByteArray file;
+    for (int i = 0; i < 300; ++i)
+        file += "[Section" + QByteArray::number(i) + "]\nk=1\n";
+    write(file);
+    const QString names = api::API_GetPrivateProfileSectionNames(path);
+    EXPECT_EQ(names.size(), 1998);
+    EXPECT_FALSE(names.endsWith(QChar(0))); // the last name was cut
+}
+
+TEST_F(ProfileFile, WriteIsAtomicKeepsPermissionsAndLinks) {
+    write("[COMMON]\nWindowPositionX=100\n", dir.path() + QStringLiteral("/target.ini"));
+    ::chmod(QFile::encodeName(dir.path() + QStringLiteral("/target.ini")).constData(), 0640);
+    ASSERT_EQ(::symlink("target.ini", QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("COMMON"), QStringLiteral("WindowPositionX"),
+                                          QStringLiteral("200")),
+              api::True);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(read(dir.path() + QStringLiteral("/target.ini")), QByteArray("[COMMON]\nWindowPositionX=200\n"));
+    struct stat st {};
+    ::stat(QFile::encodeName(dir.path() + QStringLiteral("/target.ini")).constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2); // no temporary left
+}
+
+TEST_F(ProfileFile, FailedWritesReturnFalseAndChangeNothing) {
+    using namespace api;
+    EXPECT_EQ(API_WriteProfileString(QString(), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")), False);
+    EXPECT_EQ(API_WriteProfileString(dir.path(), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")), False);
+    EXPECT_EQ(API_WriteProfileString(dir.path() + QStringLiteral("/no/such/dir.ini"), QStringLiteral("A"),
+                                     QStringLiteral("k"), QStringLiteral("v")),
+              False);
+    if (::geteuid() != 0) { // root may write anywhere
+        write("[A]\nk=1\n");
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0500);
+        EXPECT_EQ(API_WriteProfileString(path, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")), False);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        EXPECT_EQ(read(), QByteArray("[A]\nk=1\n"));
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(ProfileFile, BadFilesNeitherCrashNorHang) {
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919) & 0xFF);
+    write(binary + "\n[A]\nk=\0x\n" + QByteArray(1000000, 'y') + "\n[B]\nk=2\n");
+    EXPECT_EQ(api::API_GetProfileString(path, QStringLiteral("B"), QStringLiteral("k")), QStringLiteral("2"));
+    EXPECT_EQ(api::API_GetProfileInt(path, QStringLiteral("B"), QStringLiteral("k"), -1), 2);
+    const QByteArray before = read();
+    EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("3")), api::True);
+    QByteArray expected = before;
+    expected.chop(2);
+    EXPECT_EQ(read(), expected + "3\n");
+}
+
+} // namespace
