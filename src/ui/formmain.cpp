@@ -78,7 +78,7 @@ void FormMainWindow::build() {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(glidwerkIcon());
     setColours(this, Background);
-    setFont(uiFont(12));
+    setFont(uiFont(11));
     setFixedSize(px(7965), px(3540));
 
     auto add = [this](QWidget* w, const char* name, QRect geometry, const char* tip = nullptr) {
