@@ -1,5 +1,6 @@
 #include "settings/inifile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ini {
@@ -40,14 +41,68 @@ bool sameName(std::string_view bytes, const Name& name) {
     return decode(bytes).compare(name.text, Qt::CaseInsensitive) == 0;
 }
 
+// A UTF-8 byte-order mark is not part of the first line.
+size_t bomLength(std::string_view file) {
+    return file.size() >= 3 && std::memcmp(file.data(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+// The next section header at or after `from`: the offset where its line
+// begins and its name. Whole sections are skipped with one memchr for "[",
+// which keeps a lookup in the last of thousands of sections cheap.
+bool nextHeader(std::string_view file, size_t from, size_t& lineBegin, size_t& lineEnd,
+                std::string_view& name) {
+    const size_t bom = bomLength(file);
+    from = std::max(from, bom);
+    while (from < file.size()) {
+        const void* hit = std::memchr(file.data() + from, '[', file.size() - from);
+        if (!hit)
+            return false;
+        const size_t bracket = static_cast<size_t>(static_cast<const char*>(hit) - file.data());
+        size_t b = bracket;
+        while (b > bom && isBlank(file[b - 1]))
+            --b;
+        if (b == bom || file[b - 1] == '\n' || file[b - 1] == '\r') {
+            size_t e = bracket;
+            while (e < file.size() && file[e] != '\n' && file[e] != '\r')
+                ++e;
+            const std::string_view line = file.substr(bracket, e - bracket);
+            const size_t close = line.find(']', 1);
+            name = trim(line.substr(1, (close == std::string_view::npos ? line.size() : close) - 1));
+            lineBegin = b;
+            lineEnd = e;
+            return true;
+        }
+        from = bracket + 1;
+    }
+    return false;
+}
+
+// The first section of the name: where its entries begin and where the next
+// section's header begins (or the end of the file).
+bool findSection(std::string_view file, const Name& section, size_t& body, size_t& end) {
+    size_t begin = 0, lineEnd = 0;
+    std::string_view name;
+    size_t from = 0;
+    while (nextHeader(file, from, begin, lineEnd, name)) {
+        if (sameName(name, section)) {
+            body = lineEnd;
+            size_t nextBegin = 0, nextEnd = 0;
+            std::string_view next;
+            end = nextHeader(file, lineEnd, nextBegin, nextEnd, next) ? nextBegin : file.size();
+            return true;
+        }
+        from = lineEnd;
+    }
+    return false;
+}
+
 // Walks a buffer line by line without copying. Line ends are found with
 // memchr; the next CR and LF are remembered so each is searched for once.
 class Lines {
 public:
-    explicit Lines(std::string_view file) : m_base(file.data()), m_end(file.data() + file.size()) {
-        m_pos = m_base;
-        if (file.size() >= 3 && std::memcmp(m_base, "\xEF\xBB\xBF", 3) == 0)
-            m_pos += 3; // a UTF-8 byte-order mark is not part of the first line
+    explicit Lines(std::string_view file, size_t from = 0)
+        : m_base(file.data()), m_end(file.data() + file.size()) {
+        m_pos = m_base + std::max(from, bomLength(file));
         m_lf = find('\n', m_pos);
         m_cr = find('\r', m_pos);
     }
@@ -140,41 +195,29 @@ Name::Name(const QString& t) : text(t), isAscii(true) {
 
 std::optional<std::string_view> findValue(std::string_view file, const Name& section,
                                           const Name& key) {
-    Lines lines(file);
+    size_t body = 0, end = 0;
+    if (!findSection(file, section, body, end))
+        return std::nullopt;
+    const std::string_view entries = file.substr(0, end);
+    Lines lines(entries, body);
     std::string_view line, name, value;
     size_t begin = 0;
-    bool inSection = false;
-    while (lines.next(line, begin)) {
-        switch (classify(line, name, value)) {
-        case Kind::Section:
-            if (inSection)
-                return std::nullopt; // only the first section of a name counts
-            inSection = sameName(name, section);
-            break;
-        case Kind::Entry:
-            if (inSection && sameName(name, key))
-                return unquote(value);
-            break;
-        case Kind::Other:
-            break;
-        }
-    }
+    while (lines.next(line, begin))
+        if (classify(line, name, value) == Kind::Entry && sameName(name, key))
+            return unquote(value);
     return std::nullopt;
 }
 
 std::string sectionEntries(std::string_view file, const Name& section) {
-    Lines lines(file);
+    size_t body = 0, end = 0;
+    std::string out;
+    if (!findSection(file, section, body, end))
+        return out;
+    Lines lines(file.substr(0, end), body);
     std::string_view line, name, value;
     size_t begin = 0;
-    bool inSection = false;
-    std::string out;
     while (lines.next(line, begin)) {
-        const Kind kind = classify(line, name, value);
-        if (kind == Kind::Section) {
-            if (inSection)
-                break;
-            inSection = sameName(name, section);
-        } else if (kind == Kind::Entry && inSection) {
+        if (classify(line, name, value) == Kind::Entry) {
             out.append(trim(line));
             out.push_back('\0');
         }
@@ -183,13 +226,13 @@ std::string sectionEntries(std::string_view file, const Name& section) {
 }
 
 std::vector<std::string_view> sectionNames(std::string_view file) {
-    Lines lines(file);
-    std::string_view line, name, value;
-    size_t begin = 0;
     std::vector<std::string_view> names;
-    while (lines.next(line, begin))
-        if (classify(line, name, value) == Kind::Section)
-            names.push_back(name);
+    size_t begin = 0, end = 0, from = 0;
+    std::string_view name;
+    while (nextHeader(file, from, begin, end, name)) {
+        names.push_back(name);
+        from = end;
+    }
     return names;
 }
 

@@ -1,0 +1,116 @@
+// Settings lookups on generated files of 20 and 10,000 aircraft sections,
+// beside inih parsing the same file for the same key.
+#include "app/globals.h"
+#include "recordingplatform.h"
+#include "settings/api.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#ifdef HAVE_INIH
+#include <ini.h>
+#endif
+#include <cstring>
+#include <map>
+
+namespace {
+
+QTemporaryDir& dir() {
+    static QTemporaryDir d;
+    return d;
+}
+
+QString settingsFile(int sections) {
+    static std::map<int, QString> made;
+    auto it = made.find(sections);
+    if (it != made.end())
+        return it->second;
+    QByteArray out = "[COMMON]\r\nDefaultItemForCalculation=3\r\nDefaultItemForEditing=1\r\n";
+    for (int i = 0; i < sections; ++i) {
+        out += "\r\n[Flugzeug " + QByteArray::number(i) + "]\r\nDefaultHeight=3000\r\nDefaultVelocity=120\r\n"
+               "DefaultRate=700\r\nDefaultVelocityApproach=90\r\nDefaultVelocityDeparture=100\r\n"
+               "TextRunwayLength=Landung ca. 1500 m, Start ca. 2100 m\r\nTextFlapSpeeds=Klappen 1 bis 215 KIAS\r\n"
+               "TextSpeedInfoApproach=Vapp ca. 135 KIAS\r\nTextLandingConfiguration=Fahrwerk aus, Klappen voll\r\n"
+               "TextStartConfiguration=Klappen 1+F\r\nTextSpeedInfoDeparture=V2 ca. 150 KIAS\r\n";
+    }
+    const QString path = dir().filePath(QStringLiteral("s%1.ini").arg(sections));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(out);
+    return made[sections] = path;
+}
+
+QString lastSection(int n) { return QStringLiteral("Flugzeug %1").arg(n - 1); }
+
+void BM_LookupFirst(benchmark::State& state) {
+    const QString path = settingsFile(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(api::API_GetProfileString(path, QStringLiteral("Flugzeug 0"), QStringLiteral("DefaultRate")));
+}
+
+void BM_LookupLast(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const QString path = settingsFile(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(api::API_GetProfileString(path, lastSection(n), QStringLiteral("TextSpeedInfoDeparture")));
+}
+
+void BM_ChooseAircraftReads(benchmark::State& state) {
+    // The reads of choosing the last aircraft: 3 values, 6 notes, 2 speeds, 5 captions, 2 spare.
+    const int n = static_cast<int>(state.range(0));
+    const QString path = settingsFile(n);
+    for (auto _ : state)
+        for (int i = 0; i < 18; ++i)
+            benchmark::DoNotOptimize(api::API_GetProfileString(path, i < 13 ? lastSection(n) : QStringLiteral("COMMON"),
+                                                               QStringLiteral("TextSpeedInfoDeparture")));
+}
+
+void BM_SectionNames(benchmark::State& state) {
+    const QString path = settingsFile(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(api::API_GetPrivateProfileSectionNames(path));
+}
+
+void BM_Write(benchmark::State& state) {
+    const QString path = settingsFile(static_cast<int>(state.range(0)));
+    int i = 0;
+    for (auto _ : state)
+        api::API_WriteProfileString(path, QStringLiteral("COMMON"), QStringLiteral("WindowPositionX"), QString::number(i++ % 2));
+}
+
+#ifdef HAVE_INIH
+void BM_InihParseLast(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const QByteArray path = QFile::encodeName(settingsFile(n));
+    const QByteArray section = lastSection(n).toUtf8();
+    struct Want {
+        const char* section;
+        std::string value;
+    } want{section.constData(), {}};
+    for (auto _ : state) {
+        ini_parse(path.constData(), [](void* user, const char* s, const char* k, const char* v) {
+            auto* w = static_cast<Want*>(user);
+            if (std::strcmp(s, w->section) == 0 && std::strcmp(k, "TextSpeedInfoDeparture") == 0)
+                w->value = v;
+            return 1;
+        }, &want);
+        benchmark::DoNotOptimize(want.value);
+    }
+}
+BENCHMARK(BM_InihParseLast)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
+#endif
+
+BENCHMARK(BM_LookupFirst)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupLast)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChooseAircraftReads)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionNames)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Write)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+struct Setup {
+    Setup() { globals::reset(nullptr, &platform); }
+    RecordingPlatform platform;
+} setup;
+
+} // namespace
+
+BENCHMARK_MAIN();
