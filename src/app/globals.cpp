@@ -47,6 +47,8 @@ void SetGlobals() {
 }
 
 QString Get_Inifile() {
+    // The trap's title carries the path as far as it was built, so it is
+    // written out here rather than armed with a fixed title.
     QString path;
     QString result;
     try {

@@ -1,0 +1,39 @@
+// The version decision when the first library is missing, and the about text.
+#include "fixture.h"
+#include "ui/formmain_handlers.h"
+
+namespace {
+
+class Documents : public ProgramTest {};
+
+TEST_F(Documents, MissingLibraryRetriesThroughTheSecondSilently) {
+    platform.kernel32Missing = true;
+    platform.osPlatform = 1;
+    platform.osMinor = 10;
+    EXPECT_EQ(api::API_Is_WindowsNT_Running(), 0);
+    platform.osMinor = 90;
+    EXPECT_EQ(api::API_Is_WindowsNT_Running(), 1); // the query's own return value
+    platform.osPlatform = 2;
+    platform.osMajor = 4;
+    EXPECT_EQ(api::API_Is_WindowsNT_Running(), -1);
+    platform.osFails = true;
+    EXPECT_EQ(api::API_Is_WindowsNT_Running(), 88); // a failed query leaves the platform at 0
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.beeps, 0);
+}
+
+TEST_F(Documents, AboutText) {
+    FormMain::pbCopyright_Click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    const QStringList lines = platform.messages[0].text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QStringLiteral("glidwerk.exe V 2.0.1"));
+    EXPECT_TRUE(lines[1].isEmpty());
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("by ")));
+    EXPECT_TRUE(lines[3].isEmpty());
+    EXPECT_FALSE(lines[4].isEmpty());
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(platform.messages[0].title, QStringLiteral("glidwerk"));
+}
+
+} // namespace
