@@ -27,10 +27,13 @@ QString settingsFile(int sections) {
         return it->second;
     QByteArray out = "[COMMON]\r\nDefaultItemForCalculation=3\r\nDefaultItemForEditing=1\r\n";
     for (int i = 0; i < sections; ++i) {
-        out += "\r\n[Flugzeug " + QByteArray::number(i) + "]\r\nDefaultHeight=3000\r\nDefaultVelocity=120\r\n"
+        out += "\r\n[Flugzeug " + QByteArray::number(i) +
+               "]\r\nDefaultHeight=3000\r\nDefaultVelocity=120\r\n"
                "DefaultRate=700\r\nDefaultVelocityApproach=90\r\nDefaultVelocityDeparture=100\r\n"
-               "TextRunwayLength=Landung ca. 1500 m, Start ca. 2100 m\r\nTextFlapSpeeds=Klappen 1 bis 215 KIAS\r\n"
-               "TextSpeedInfoApproach=Vapp ca. 135 KIAS\r\nTextLandingConfiguration=Fahrwerk aus, Klappen voll\r\n"
+               "TextRunwayLength=Landung ca. 1500 m, Start ca. 2100 m\r\nTextFlapSpeeds=Klappen 1 "
+               "bis 215 KIAS\r\n"
+               "TextSpeedInfoApproach=Vapp ca. 135 KIAS\r\nTextLandingConfiguration=Fahrwerk aus, "
+               "Klappen voll\r\n"
                "TextStartConfiguration=Klappen 1+F\r\nTextSpeedInfoDeparture=V2 ca. 150 KIAS\r\n";
     }
     const QString path = dir().filePath(QStringLiteral("s%1.ini").arg(sections));
@@ -40,19 +43,23 @@ QString settingsFile(int sections) {
     return made[sections] = path;
 }
 
-QString lastSection(int n) { return QStringLiteral("Flugzeug %1").arg(n - 1); }
+QString lastSection(int n) {
+    return QStringLiteral("Flugzeug %1").arg(n - 1);
+}
 
 void BM_LookupFirst(benchmark::State& state) {
     const QString path = settingsFile(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(api::API_GetProfileString(path, QStringLiteral("Flugzeug 0"), QStringLiteral("DefaultRate")));
+        benchmark::DoNotOptimize(api::API_GetProfileString(path, QStringLiteral("Flugzeug 0"),
+                                                           QStringLiteral("DefaultRate")));
 }
 
 void BM_LookupLast(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const QString path = settingsFile(n);
     for (auto _ : state)
-        benchmark::DoNotOptimize(api::API_GetProfileString(path, lastSection(n), QStringLiteral("TextSpeedInfoDeparture")));
+        benchmark::DoNotOptimize(api::API_GetProfileString(
+            path, lastSection(n), QStringLiteral("TextSpeedInfoDeparture")));
 }
 
 void BM_ChooseAircraftReads(benchmark::State& state) {
@@ -61,8 +68,9 @@ void BM_ChooseAircraftReads(benchmark::State& state) {
     const QString path = settingsFile(n);
     for (auto _ : state)
         for (int i = 0; i < 18; ++i)
-            benchmark::DoNotOptimize(api::API_GetProfileString(path, i < 13 ? lastSection(n) : QStringLiteral("COMMON"),
-                                                               QStringLiteral("TextSpeedInfoDeparture")));
+            benchmark::DoNotOptimize(
+                api::API_GetProfileString(path, i < 13 ? lastSection(n) : QStringLiteral("COMMON"),
+                                          QStringLiteral("TextSpeedInfoDeparture")));
 }
 
 void BM_SectionNames(benchmark::State& state) {
@@ -75,7 +83,8 @@ void BM_Write(benchmark::State& state) {
     const QString path = settingsFile(static_cast<int>(state.range(0)));
     int i = 0;
     for (auto _ : state)
-        api::API_WriteProfileString(path, QStringLiteral("COMMON"), QStringLiteral("WindowPositionX"), QString::number(i++ % 2));
+        api::API_WriteProfileString(path, QStringLiteral("COMMON"),
+                                    QStringLiteral("WindowPositionX"), QString::number(i++ % 2));
 }
 
 #ifdef HAVE_INIH
@@ -88,12 +97,16 @@ void BM_InihParseLast(benchmark::State& state) {
         std::string value;
     } want{section.constData(), {}};
     for (auto _ : state) {
-        ini_parse(path.constData(), [](void* user, const char* s, const char* k, const char* v) {
-            auto* w = static_cast<Want*>(user);
-            if (std::strcmp(s, w->section) == 0 && std::strcmp(k, "TextSpeedInfoDeparture") == 0)
-                w->value = v;
-            return 1;
-        }, &want);
+        ini_parse(
+            path.constData(),
+            [](void* user, const char* s, const char* k, const char* v) {
+                auto* w = static_cast<Want*>(user);
+                if (std::strcmp(s, w->section) == 0 &&
+                    std::strcmp(k, "TextSpeedInfoDeparture") == 0)
+                    w->value = v;
+                return 1;
+            },
+            &want);
         benchmark::DoNotOptimize(want.value);
     }
 }

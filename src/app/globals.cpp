@@ -25,7 +25,9 @@ bool OptionArray::selected(int index) const {
     return MainForm->isSelected(member(name, index));
 }
 
-void OptionArray::select(int index) const { MainForm->select(member(name, index)); }
+void OptionArray::select(int index) const {
+    MainForm->select(member(name, index));
+}
 
 void reset(Controls* window, Platform* platform) {
     MainForm = window;

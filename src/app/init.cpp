@@ -19,7 +19,9 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString common(const QString& key) { return API_GetProfileString(IniFile, keys::Common, key); }
+QString common(const QString& key) {
+    return API_GetProfileString(IniFile, keys::Common, key);
+}
 
 void sectionMessage(const QString& section) {
     globals::System->messageBox(keys::IniFileName + QStringLiteral(": Section [") + section +
@@ -32,7 +34,7 @@ QString block(const QString& captionKey, const QString& text) {
     return common(captionKey) + QStringLiteral(": ") + text;
 }
 
-const char* const PanelControls[] = {"flugzeug", "Option2(0)", "Option2(1)", "info",
+const char* const PanelControls[] = {"flugzeug", "Option2(0)",  "Option2(1)", "info",
                                      "pbIni",    "pbCopyright", "pbInfo"};
 
 } // namespace
@@ -59,7 +61,8 @@ void GetCommons() {
         }
 
         // Read as a number, so "02" selects Option1(2); the empty text raises 13.
-        const int16_t option = numbers::toInt16(numbers::toDouble(common(keys::DefaultItemForCalculation)));
+        const int16_t option =
+            numbers::toInt16(numbers::toDouble(common(keys::DefaultItemForCalculation)));
         globals::CalcOptions.select(option);
 
         if (globals::DefaultPlaneName.isEmpty())
@@ -67,8 +70,9 @@ void GetCommons() {
         else if (!api::API_ExistsProfileSection(IniFile, globals::DefaultPlaneName))
             sectionMessage(globals::DefaultPlaneName);
 
-        MainForm->setSpinnerValue(QStringLiteral("VScrollRate"),
-                                  numbers::toInt16(numbers::toDouble(MainForm->text(berechnungen::FieldRate))));
+        MainForm->setSpinnerValue(
+            QStringLiteral("VScrollRate"),
+            numbers::toInt16(numbers::toDouble(MainForm->text(berechnungen::FieldRate))));
         berechnungen::Berechne(berechnungen::TagDistance);
         FillPlanesComboBox(globals::DefaultPlaneName);
     });
@@ -103,10 +107,12 @@ void FillPlanesComboBox(const QString& defaultName) {
 
 void SetPlaneValues(const QString& section) {
     tools::trap(QStringLiteral("SetPlaneValues"), [&] {
-        MainForm->setText(berechnungen::FieldHeight, API_GetProfileString(IniFile, section, keys::DefaultHeight));
+        MainForm->setText(berechnungen::FieldHeight,
+                          API_GetProfileString(IniFile, section, keys::DefaultHeight));
         MainForm->setText(berechnungen::FieldVelocity,
                           API_GetProfileString(IniFile, section, keys::DefaultVelocity));
-        MainForm->setText(berechnungen::FieldRate, API_GetProfileString(IniFile, section, keys::DefaultRate));
+        MainForm->setText(berechnungen::FieldRate,
+                          API_GetProfileString(IniFile, section, keys::DefaultRate));
         SetPlaneInfoTexte(section);
     });
 }
@@ -130,7 +136,8 @@ void SetPlaneInfoTexte(const QString& section) {
             QString flaps = text(keys::TextFlapSpeeds);
             if (!flaps.isEmpty())
                 flaps = block(keys::LabelFlapSpeeds, flaps) + CrLf + CrLf;
-            const QString speedInfo = block(keys::LabelSpeedInfo, text(keys::TextSpeedInfoApproach));
+            const QString speedInfo =
+                block(keys::LabelSpeedInfo, text(keys::TextSpeedInfoApproach));
             const QString landing =
                 block(keys::LabelLandingConfiguration, text(keys::TextLandingConfiguration));
             notes = runway + flaps + speedInfo + CrLf + CrLf + landing;
@@ -141,7 +148,8 @@ void SetPlaneInfoTexte(const QString& section) {
             MainForm->setText(berechnungen::FieldVelocity, speed);
             const QString takeoff =
                 block(keys::LabelStartConfiguration, text(keys::TextStartConfiguration));
-            const QString speedInfo = block(keys::LabelSpeedInfo, text(keys::TextSpeedInfoDeparture));
+            const QString speedInfo =
+                block(keys::LabelSpeedInfo, text(keys::TextSpeedInfoDeparture));
             notes = runway + takeoff + CrLf + CrLf + speedInfo;
         }
         MainForm->setText(QStringLiteral("info"), notes);
@@ -151,7 +159,8 @@ void SetPlaneInfoTexte(const QString& section) {
 void SetWindowState(int16_t expanded) {
     tools::trap(QStringLiteral("SetWindowState"), [&] {
         MainForm->setWidth(expanded ? ExpandedWidth : CollapsedWidth);
-        MainForm->setText(QStringLiteral("pbMore"), expanded ? QStringLiteral("<") : QStringLiteral(">"));
+        MainForm->setText(QStringLiteral("pbMore"),
+                          expanded ? QStringLiteral("<") : QStringLiteral(">"));
         for (const char* name : PanelControls)
             MainForm->setVisible(QString::fromLatin1(name), expanded != 0);
     });
@@ -160,8 +169,10 @@ void SetWindowState(int16_t expanded) {
 void SetWindowStartupAndPosition() {
     tools::trap(QStringLiteral("SetWindowStartupAndPosition"), [] {
         SetWindowState(globals::DefaultPlaneName.isEmpty() ? api::False : api::True);
-        globals::WindowPosX = api::API_GetProfileInt(IniFile, keys::Common, keys::WindowPositionX, -1);
-        globals::WindowPosY = api::API_GetProfileInt(IniFile, keys::Common, keys::WindowPositionY, -1);
+        globals::WindowPosX =
+            api::API_GetProfileInt(IniFile, keys::Common, keys::WindowPositionX, -1);
+        globals::WindowPosY =
+            api::API_GetProfileInt(IniFile, keys::Common, keys::WindowPositionY, -1);
         const double screenWidth = globals::System->screenWidth();
         const double screenHeight = globals::System->screenHeight();
         MainForm->setLeft(globals::WindowPosX == -1 ? screenWidth / 2 - MainForm->width() / 2

@@ -30,7 +30,9 @@ constexpr double QuarterTurn = 1.5708;
 constexpr float HalfTurnDegrees = 180.0f;
 constexpr double HalfTurn = 3.14159265358979;
 
-double field(const QString& name) { return toDouble(MainForm->text(name)); }
+double field(const QString& name) {
+    return toDouble(MainForm->text(name));
+}
 
 // The formula operations only beep on failure; they never report.
 template <typename Body> void beepOnError(Body&& body) {
@@ -138,10 +140,8 @@ void CalcAngle() {
         // arc cosine built from the arctangent, with the constants as given.
         const double a = toSingle(divide(checked(h * MetresPerFoot), MetresPerNm));
         const double r = toSingle(squareRoot(checked(a * a + d * d)));
-        const double k =
-            toSingle(divide(checked((d * d + r * r) - a * a), checked((2 * d) * r)));
-        const double g = toSingle(
-            std::atan(divide(-k, squareRoot(-k * k + One))) + QuarterTurn);
+        const double k = toSingle(divide(checked((d * d + r * r) - a * a), checked((2 * d) * r)));
+        const double g = toSingle(std::atan(divide(-k, squareRoot(-k * k + One))) + QuarterTurn);
         const float deg = toSingle(divide(checked(g * HalfTurnDegrees), HalfTurn));
         const double rounded = std::nearbyint(static_cast<double>(deg) * 100.0) / 100.0;
         MainForm->setText(LabelAngle, singleText(toSingle(rounded)) + QStringLiteral(" °"));
@@ -153,21 +153,21 @@ bool Check_Eingaben() {
     tools::trap(
         QStringLiteral("Check_Eingaben"),
         [&] {
-        for (int i = 0; i < 4; ++i) {
-            if (CalcOptions.selected(i))
-                continue; // the computed field is not checked
-            const QString& name = Quantities[i].field;
-            if (MainForm->text(name).isEmpty())
-                MainForm->setText(name, QStringLiteral("0"));
-            const QString text = MainForm->text(name);
-            if (!tools::IsInteger(text)) {
-                verdict = false;
-                refuse(name, QStringLiteral(" muß ganzzahlig sein !"));
-            } else if (toDouble(text) < 0) {
-                verdict = false;
-                refuse(name, QStringLiteral(" muß positiv sein !"));
+            for (int i = 0; i < 4; ++i) {
+                if (CalcOptions.selected(i))
+                    continue; // the computed field is not checked
+                const QString& name = Quantities[i].field;
+                if (MainForm->text(name).isEmpty())
+                    MainForm->setText(name, QStringLiteral("0"));
+                const QString text = MainForm->text(name);
+                if (!tools::IsInteger(text)) {
+                    verdict = false;
+                    refuse(name, QStringLiteral(" muß ganzzahlig sein !"));
+                } else if (toDouble(text) < 0) {
+                    verdict = false;
+                    refuse(name, QStringLiteral(" muß positiv sein !"));
+                }
             }
-        }
         },
         [&](int) {
             verdict = false; // any other error ends the check as failed, after its report
@@ -205,7 +205,11 @@ void Berechne(const QString& tag) {
     g_calculating = false;
 }
 
-void resetState() { g_calculating = false; }
-bool isCalculating() { return g_calculating; }
+void resetState() {
+    g_calculating = false;
+}
+bool isCalculating() {
+    return g_calculating;
+}
 
 } // namespace berechnungen

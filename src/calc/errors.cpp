@@ -2,7 +2,9 @@
 
 namespace err {
 
-void raise(int number) { throw Error{number}; }
+void raise(int number) {
+    throw Error{number};
+}
 
 QString description(int number) {
     switch (number) {

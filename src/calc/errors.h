@@ -7,8 +7,8 @@
 namespace err {
 
 enum Number : int {
-    InvalidCall = 5,            // e.g. moving the focus into a hidden window
-    Overflow = 6,               // a number does not fit the integer it is converted to
+    InvalidCall = 5, // e.g. moving the focus into a hidden window
+    Overflow = 6,    // a number does not fit the integer it is converted to
     DivisionByZero = 11,
     TypeMismatch = 13,          // a text that is no number used as one
     FileNotFound = 53,          // also: a system library cannot be loaded

@@ -42,8 +42,12 @@ double toDouble(const QString& text) {
     return value;
 }
 
-int16_t toInt16(double value) { return toInteger<int16_t>(value); }
-int32_t toInt32(double value) { return toInteger<int32_t>(value); }
+int16_t toInt16(double value) {
+    return toInteger<int16_t>(value);
+}
+int32_t toInt32(double value) {
+    return toInteger<int32_t>(value);
+}
 
 float toSingle(double value) {
     if (std::isnan(value))
@@ -54,9 +58,13 @@ float toSingle(double value) {
     return f;
 }
 
-double wholePart(double value) { return std::trunc(value); }
+double wholePart(double value) {
+    return std::trunc(value);
+}
 
-QString intText(long long value) { return QString::number(value); }
+QString intText(long long value) {
+    return QString::number(value);
+}
 
 QString singleText(float value) {
     if (value == 0.0f)

@@ -32,6 +32,6 @@ QString singleText(float value);
 // IEEE arithmetic raises nothing by itself; these turn its special results into errors.
 double divide(double a, double b); // 11 for x/0, 6 for 0/0
 double squareRoot(double value);   // 5 for a negative argument
-double checked(double value);       // 6 for inf or NaN
+double checked(double value);      // 6 for inf or NaN
 
 } // namespace numbers

@@ -59,9 +59,8 @@ int16_t API_WriteProfileString(const QString& file, const QString& section, cons
                                const QString& value) {
     int16_t result = False;
     // Reported under the name of the system function it stands for.
-    tools::trap(QStringLiteral("WritePrivateProfileString"), [&] {
-        result = profile::writeString(file, section, key, value) ? True : False;
-    });
+    tools::trap(QStringLiteral("WritePrivateProfileString"),
+                [&] { result = profile::writeString(file, section, key, value) ? True : False; });
     return result;
 }
 

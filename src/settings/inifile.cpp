@@ -7,7 +7,9 @@ namespace ini {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -18,7 +20,9 @@ std::string_view trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool hasNonAscii(std::string_view s) {
     for (char c : s)
@@ -67,7 +71,8 @@ bool nextHeader(std::string_view file, size_t from, size_t& lineBegin, size_t& l
                 ++e;
             const std::string_view line = file.substr(bracket, e - bracket);
             const size_t close = line.find(']', 1);
-            name = trim(line.substr(1, (close == std::string_view::npos ? line.size() : close) - 1));
+            name =
+                trim(line.substr(1, (close == std::string_view::npos ? line.size() : close) - 1));
             lineBegin = b;
             lineEnd = e;
             return true;
@@ -153,7 +158,8 @@ Kind classify(std::string_view line, std::string_view& name, std::string_view& v
         return Kind::Other;
     if (line[b] == '[') {
         const size_t close = line.find(']', b + 1);
-        name = trim(line.substr(b + 1, (close == std::string_view::npos ? line.size() : close) - b - 1));
+        name = trim(
+            line.substr(b + 1, (close == std::string_view::npos ? line.size() : close) - b - 1));
         return Kind::Section;
     }
     const size_t eq = line.find('=', b);
@@ -175,10 +181,10 @@ std::string_view unquote(std::string_view v) {
     return v;
 }
 
-const char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 } // namespace
 
@@ -244,7 +250,9 @@ std::optional<std::string> withValue(std::string_view file, const QString& secti
     const std::string value = encode(valueText, utf8);
     // A line break, a NUL or a delimiter inside a name would change other
     // lines of the file or not read back: refuse rather than corrupt.
-    auto breaks = [](const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; };
+    auto breaks = [](const std::string& s) {
+        return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+    };
     if (breaks(section) || breaks(key) || breaks(value) || section.find(']') != std::string::npos ||
         key.find('=') != std::string::npos || trim(key).empty() || trim(key) != key ||
         key.front() == '[' || key.front() == ';' || trim(section) != section)
@@ -252,7 +260,8 @@ std::optional<std::string> withValue(std::string_view file, const QString& secti
 
     std::string eol = "\r\n";
     if (const size_t e = file.find_first_of("\r\n"); e != std::string_view::npos)
-        eol = (file[e] == '\r') ? (e + 1 < file.size() && file[e + 1] == '\n' ? "\r\n" : "\r") : "\n";
+        eol =
+            (file[e] == '\r') ? (e + 1 < file.size() && file[e + 1] == '\n' ? "\r\n" : "\r") : "\n";
 
     const Name sectionName(sectionText);
     const Name keyName(keyText);

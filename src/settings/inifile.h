@@ -44,7 +44,7 @@ long long leadingInteger(std::string_view value);
 
 // Encodings.
 bool isUtf8(std::string_view bytes);
-QString decode(std::string_view bytes); // UTF-8 where valid, else Windows-1252
+QString decode(std::string_view bytes);             // UTF-8 where valid, else Windows-1252
 std::string encode(const QString& text, bool utf8); // "?" for what Windows-1252 cannot hold
 
 } // namespace ini

@@ -28,7 +28,9 @@ const QColor NotesText(0x00, 0x00, 0x40);
 constexpr double FrameWidth = 90;
 constexpr double FrameHeight = 375;
 
-int px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+int px(double twips) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+}
 
 QRect twips(double left, double top, double width, double height) {
     return QRect(px(left), px(top), px(width), px(height));
@@ -117,18 +119,28 @@ void FormMainWindow::build() {
     };
 
     // The calculator.
-    QRadioButton* o10 = option(this, "Option1(0)", "&0", twips(45, 180, 375, 330), "Berechne Entfernung", true);
+    QRadioButton* o10 =
+        option(this, "Option1(0)", "&0", twips(45, 180, 375, 330), "Berechne Entfernung", true);
     QLabel* lDist = label(this, "LabelDistance", "&Entfernung in Nm:", twips(495, 225, 2040, 255));
     QLineEdit* dist = field("entfernung", "10", twips(2655, 180, 705, 375), "benötigte Entfernung");
-    QRadioButton* o11 = option(this, "Option1(1)", "&1", twips(45, 810, 375, 330), "Berechne Höhe", true);
-    QLabel* lHeight = label(this, "LabelHeightDifference", "&Höhendifferenz in ft:", twips(495, 810, 2040, 255));
-    QLineEdit* height = field("hoehe", "3500", twips(2655, 765, 705, 375), "zu überwindende Höhendifferenz");
-    QRadioButton* o12 = option(this, "Option1(2)", "&2", twips(45, 1395, 375, 330), "Berechne Geschwindigkeit", true);
-    QLabel* lSpeed = label(this, "LabelVelocityInKts", "&Geschwindigkeit in kts:", twips(495, 1395, 2040, 255));
-    QLineEdit* speed = field("geschwindigkeit", "90", twips(2655, 1350, 705, 375), "Geschwindigkeit in Knoten");
-    QRadioButton* o13 = option(this, "Option1(3)", "&3", twips(45, 1980, 375, 330), "Berechne Sinkrate in ft/min", true);
-    QLabel* lRate = label(this, "LabelRateInFtMin", "Steig-/Sink&rate in ft/min:", twips(495, 1980, 2130, 255));
-    QLineEdit* rate = field("rate", "525", twips(2655, 1935, 705, 375), "Steig- bzw. Sinkrate in Fuss/Minute");
+    QRadioButton* o11 =
+        option(this, "Option1(1)", "&1", twips(45, 810, 375, 330), "Berechne Höhe", true);
+    QLabel* lHeight =
+        label(this, "LabelHeightDifference", "&Höhendifferenz in ft:", twips(495, 810, 2040, 255));
+    QLineEdit* height =
+        field("hoehe", "3500", twips(2655, 765, 705, 375), "zu überwindende Höhendifferenz");
+    QRadioButton* o12 = option(this, "Option1(2)", "&2", twips(45, 1395, 375, 330),
+                               "Berechne Geschwindigkeit", true);
+    QLabel* lSpeed =
+        label(this, "LabelVelocityInKts", "&Geschwindigkeit in kts:", twips(495, 1395, 2040, 255));
+    QLineEdit* speed =
+        field("geschwindigkeit", "90", twips(2655, 1350, 705, 375), "Geschwindigkeit in Knoten");
+    QRadioButton* o13 = option(this, "Option1(3)", "&3", twips(45, 1980, 375, 330),
+                               "Berechne Sinkrate in ft/min", true);
+    QLabel* lRate =
+        label(this, "LabelRateInFtMin", "Steig-/Sink&rate in ft/min:", twips(495, 1980, 2130, 255));
+    QLineEdit* rate =
+        field("rate", "525", twips(2655, 1935, 705, 375), "Steig- bzw. Sinkrate in Fuss/Minute");
     for (QRadioButton* o : {o10, o11, o12, o13})
         setColours(o, Background, &Grey);
 
@@ -141,34 +153,41 @@ void FormMainWindow::build() {
     spin->setFocusPolicy(Qt::NoFocus);
     add(spin, "VScrollRate", twips(3375, 1935, 150, 330));
 
-    QLabel* lAngle = label(this, "LabelAngelInDegrees", "Flugwinkel in Grad:", twips(495, 2700, 2130, 255));
+    QLabel* lAngle =
+        label(this, "LabelAngelInDegrees", "Flugwinkel in Grad:", twips(495, 2700, 2130, 255));
     QLabel* angle = label(this, "rate_grad", "3,3 °", twips(2700, 2700, 555, 285));
     angle->setToolTip(QStringLiteral("Flugwinkel"));
     QLabel* lTime = label(this, "LabelTime", "Zeitdauer in h:min:", twips(495, 3060, 2130, 255));
     QLabel* time = label(this, "dauer", "00:07", twips(2700, 3060, 555, 285));
     time->setToolTip(QStringLiteral("benötigte Zeitdauer"));
-    QPushButton* more = button("pbMore", ">", twips(3285, 2745, 240, 510), "blendet Flugzeug-Infos ein oder aus", 16);
+    QPushButton* more = button("pbMore", ">", twips(3285, 2745, 240, 510),
+                               "blendet Flugzeug-Infos ein oder aus", 16);
 
     // The aircraft panel.
     QLabel* lPlane = label(this, "LabelPlane", "&Flugzeug:", twips(3825, 225, 915, 255));
     auto* planes = new QComboBox(this);
     planes->setEditable(false);
-    add(planes, "flugzeug", twips(4815, 180, 2805, 360), "lädt Flugzeug-bezogene Werte und Informationen");
-    QPushButton* setDefault = button("pbDefault", "√", twips(7605, 180, 240, 330), "Set Default", 16);
+    add(planes, "flugzeug", twips(4815, 180, 2805, 360),
+        "lädt Flugzeug-bezogene Werte und Informationen");
+    QPushButton* setDefault =
+        button("pbDefault", "√", twips(7605, 180, 240, 330), "Set Default", 16);
 
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::NoFrame);
     setColours(frame, Background);
     add(frame, "Frame1", twips(3825, 585, 4110, 285));
-    QRadioButton* departure = option(frame, "Option2(1)", "&Departure", twips(1080, 45, 1230, 240), nullptr, true);
+    QRadioButton* departure =
+        option(frame, "Option2(1)", "&Departure", twips(1080, 45, 1230, 240), nullptr, true);
     label(frame, "Label1", "/", twips(2430, 0, 150, 240));
-    QRadioButton* approach = option(frame, "Option2(0)", "&Approach", twips(2610, 45, 1500, 240), nullptr, false);
+    QRadioButton* approach =
+        option(frame, "Option2(0)", "&Approach", twips(2610, 45, 1500, 240), nullptr, false);
     setColours(departure, Background);
     setColours(approach, Background);
     departure->setChecked(true);
 
     QPushButton* ini = button("pbIni", "ini", twips(3825, 630, 285, 285), "Ini-File", 12);
-    QPushButton* copyright = button("pbCopyright", "©", twips(4140, 630, 285, 285), "Copyright", 16);
+    QPushButton* copyright =
+        button("pbCopyright", "©", twips(4140, 630, 285, 285), "Copyright", 16);
     setColours(copyright, Background);
     QPushButton* help = button("pbInfo", "?", twips(4455, 630, 285, 285), "Information", 16);
 
@@ -207,26 +226,33 @@ void FormMainWindow::build() {
     lPlane->setBuddy(planes);
 
     // Tab order by the layout's tab indexes.
-    QWidget* order[] = {height, speed, rate, more, planes, ini, copyright, help, departure,
-                        approach, o10, o11, o12, o13, dist, setDefault};
+    QWidget* order[] = {height,    speed,    rate, more, planes, ini, copyright, help,
+                        departure, approach, o10,  o11,  o12,    o13, dist,      setDefault};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 void FormMainWindow::wire() {
-    auto edit = [this](const char* name) { return static_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(name))); };
-    auto push = [this](const char* name) { return static_cast<QPushButton*>(m_controls.value(QString::fromLatin1(name))); };
+    auto edit = [this](const char* name) {
+        return static_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(name)));
+    };
+    auto push = [this](const char* name) {
+        return static_cast<QPushButton*>(m_controls.value(QString::fromLatin1(name)));
+    };
     connect(edit("entfernung"), &QLineEdit::textChanged, this, &FormMain::entfernung_Change);
     connect(edit("hoehe"), &QLineEdit::textChanged, this, &FormMain::hoehe_Change);
-    connect(edit("geschwindigkeit"), &QLineEdit::textChanged, this, &FormMain::geschwindigkeit_Change);
+    connect(edit("geschwindigkeit"), &QLineEdit::textChanged, this,
+            &FormMain::geschwindigkeit_Change);
     connect(edit("rate"), &QLineEdit::textChanged, this, &FormMain::rate_Change);
-    connect(spinner(QStringLiteral("VScrollRate")), &QScrollBar::valueChanged, this, &FormMain::VScrollRate_Change);
+    connect(spinner(QStringLiteral("VScrollRate")), &QScrollBar::valueChanged, this,
+            &FormMain::VScrollRate_Change);
     connect(list(QStringLiteral("flugzeug")), &QComboBox::currentIndexChanged, this, [](int index) {
         if (index >= 0)
             FormMain::flugzeug_Click();
     });
     for (int16_t i = 0; i < 2; ++i) {
-        auto* b = static_cast<QRadioButton*>(m_controls.value(QStringLiteral("Option2(%1)").arg(i)));
+        auto* b =
+            static_cast<QRadioButton*>(m_controls.value(QStringLiteral("Option2(%1)").arg(i)));
         connect(b, &QRadioButton::toggled, this, [i](bool on) {
             if (on)
                 FormMain::Option2_Click(i);
@@ -244,7 +270,9 @@ void FormMainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QWidget* FormMainWindow::control(const QString& name) const { return m_controls.value(name); }
+QWidget* FormMainWindow::control(const QString& name) const {
+    return m_controls.value(name);
+}
 
 QWidget* FormMainWindow::need(const QString& name) const {
     QWidget* w = m_controls.value(name);
@@ -297,11 +325,19 @@ void FormMainWindow::setText(const QString& name, const QString& text) {
         err::raise(err::InvalidPropertyValue);
 }
 
-QString FormMainWindow::toolTip(const QString& name) const { return need(name)->toolTip(); }
-void FormMainWindow::setToolTip(const QString& name, const QString& text) { need(name)->setToolTip(text); }
+QString FormMainWindow::toolTip(const QString& name) const {
+    return need(name)->toolTip();
+}
+void FormMainWindow::setToolTip(const QString& name, const QString& text) {
+    need(name)->setToolTip(text);
+}
 
-bool FormMainWindow::isVisible(const QString& name) const { return !need(name)->isHidden(); }
-void FormMainWindow::setVisible(const QString& name, bool visible) { need(name)->setVisible(visible); }
+bool FormMainWindow::isVisible(const QString& name) const {
+    return !need(name)->isHidden();
+}
+void FormMainWindow::setVisible(const QString& name, bool visible) {
+    need(name)->setVisible(visible);
+}
 
 bool FormMainWindow::isSelected(const QString& name) const {
     auto* b = qobject_cast<QRadioButton*>(need(name));
@@ -317,7 +353,9 @@ void FormMainWindow::select(const QString& name) {
     b->setChecked(true);
 }
 
-int FormMainWindow::spinnerValue(const QString& name) const { return spinner(name)->value(); }
+int FormMainWindow::spinnerValue(const QString& name) const {
+    return spinner(name)->value();
+}
 
 void FormMainWindow::setSpinnerValue(const QString& name, int value) {
     QScrollBar* s = spinner(name);
@@ -340,9 +378,15 @@ void FormMainWindow::listAdd(const QString& name, const QString& entry) {
     }
 }
 
-int FormMainWindow::listCount(const QString& name) const { return list(name)->count(); }
-QString FormMainWindow::listEntry(const QString& name, int index) const { return list(name)->itemText(index); }
-int FormMainWindow::listIndex(const QString& name) const { return list(name)->currentIndex(); }
+int FormMainWindow::listCount(const QString& name) const {
+    return list(name)->count();
+}
+QString FormMainWindow::listEntry(const QString& name, int index) const {
+    return list(name)->itemText(index);
+}
+int FormMainWindow::listIndex(const QString& name) const {
+    return list(name)->currentIndex();
+}
 
 void FormMainWindow::setListIndex(const QString& name, int index) {
     QComboBox* c = list(name);
@@ -368,15 +412,31 @@ void FormMainWindow::show() {
     activateWindow();
 }
 
-bool FormMainWindow::isShown() const { return QWidget::isVisible(); }
+bool FormMainWindow::isShown() const {
+    return QWidget::isVisible();
+}
 
-double FormMainWindow::left() const { return x() * TwipsPerPixel; }
-double FormMainWindow::top() const { return y() * TwipsPerPixel; }
-double FormMainWindow::width() const { return QWidget::width() * TwipsPerPixel + FrameWidth; }
-double FormMainWindow::height() const { return QWidget::height() * TwipsPerPixel + FrameHeight; }
-void FormMainWindow::setLeft(double twips) { move(px(twips), y()); }
-void FormMainWindow::setTop(double twips) { move(x(), px(twips)); }
-void FormMainWindow::setWidth(double twips) { setFixedWidth(px(twips - FrameWidth)); }
+double FormMainWindow::left() const {
+    return x() * TwipsPerPixel;
+}
+double FormMainWindow::top() const {
+    return y() * TwipsPerPixel;
+}
+double FormMainWindow::width() const {
+    return QWidget::width() * TwipsPerPixel + FrameWidth;
+}
+double FormMainWindow::height() const {
+    return QWidget::height() * TwipsPerPixel + FrameHeight;
+}
+void FormMainWindow::setLeft(double twips) {
+    move(px(twips), y());
+}
+void FormMainWindow::setTop(double twips) {
+    move(x(), px(twips));
+}
+void FormMainWindow::setWidth(double twips) {
+    setFixedWidth(px(twips - FrameWidth));
+}
 
 QIcon glidwerkIcon() {
     QPixmap pixmap(32, 32);

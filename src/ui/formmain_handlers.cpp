@@ -77,9 +77,15 @@ void FocusDefaultEditingItem() {
     });
 }
 
-void entfernung_Change() { berechnungen::Berechne(berechnungen::TagDistance); }
-void hoehe_Change() { berechnungen::Berechne(berechnungen::TagHeight); }
-void geschwindigkeit_Change() { berechnungen::Berechne(berechnungen::TagVelocity); }
+void entfernung_Change() {
+    berechnungen::Berechne(berechnungen::TagDistance);
+}
+void hoehe_Change() {
+    berechnungen::Berechne(berechnungen::TagHeight);
+}
+void geschwindigkeit_Change() {
+    berechnungen::Berechne(berechnungen::TagVelocity);
+}
 
 void rate_Change() {
     tools::trap(
@@ -131,7 +137,9 @@ void flugzeug_Click() {
     });
 }
 
-void Option2_Click(int16_t) { init::SetPlaneInfoTexte(MainForm->text(List)); }
+void Option2_Click(int16_t) {
+    init::SetPlaneInfoTexte(MainForm->text(List));
+}
 
 void pbDefault_Click() {
     tools::trap(QStringLiteral("pbDefault_Click"), [] {
@@ -164,8 +172,9 @@ void pbCopyright_Click() {
     tools::trap(QStringLiteral("pbCopyright_Click"), [] {
         const VersionFacts v = System->version();
         const QString crlf = QStringLiteral("\r\n");
-        const QString text = System->exeName() + QStringLiteral(".exe V ") + QString::number(v.major) +
-                             QLatin1Char('.') + QString::number(v.minor) + QLatin1Char('.') +
+        const QString text = System->exeName() + QStringLiteral(".exe V ") +
+                             QString::number(v.major) + QLatin1Char('.') +
+                             QString::number(v.minor) + QLatin1Char('.') +
                              QString::number(v.revision) + crlf + crlf + QStringLiteral("by ") +
                              v.companyName + QStringLiteral(": ") + v.legalCopyright +
                              QLatin1Char(' ') + v.legalTrademarks + crlf + crlf + v.comments;
@@ -194,7 +203,9 @@ using globals::System;
 
 namespace {
 
-int16_t narrow(int value) { return static_cast<int16_t>(value); }
+int16_t narrow(int value) {
+    return static_cast<int16_t>(value);
+}
 
 void decide(const OsVersionInfo& info, int16_t& result) {
     switch (info.dwPlatformId) {

@@ -16,7 +16,9 @@
 #include <windows.h>
 #endif
 
-void RealPlatform::beep() { QApplication::beep(); }
+void RealPlatform::beep() {
+    QApplication::beep();
+}
 
 void RealPlatform::messageBox(const QString& text, const QString& title, MessageIcon icon) {
     QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, title,
@@ -32,9 +34,13 @@ QString RealPlatform::exeName() const {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString RealPlatform::pathSeparator() const { return QString(QDir::separator()); }
+QString RealPlatform::pathSeparator() const {
+    return QString(QDir::separator());
+}
 
-VersionFacts RealPlatform::version() const { return buildVersion(); }
+VersionFacts RealPlatform::version() const {
+    return buildVersion();
+}
 
 qint64 RealPlatform::fileLength(const QString& path) const {
     const QFileInfo info(path);
@@ -71,7 +77,9 @@ int RealPlatform::getVersionEx(OsVersionInfo& info) {
 #endif
 }
 
-int RealPlatform::getVersionExFallback(OsVersionInfo& info) { return getVersionEx(info); }
+int RealPlatform::getVersionExFallback(OsVersionInfo& info) {
+    return getVersionEx(info);
+}
 
 int RealPlatform::getWindowsDirectory(char* buf, int size) {
 #ifdef Q_OS_WIN
@@ -83,7 +91,9 @@ int RealPlatform::getWindowsDirectory(char* buf, int size) {
 #endif
 }
 
-QString RealPlatform::currentDir() const { return QDir::toNativeSeparators(QDir::currentPath()); }
+QString RealPlatform::currentDir() const {
+    return QDir::toNativeSeparators(QDir::currentPath());
+}
 
 void RealPlatform::setCurrentDir(const QString& dir) {
     if (dir.isEmpty() || !QDir::setCurrent(dir))

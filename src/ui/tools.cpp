@@ -10,17 +10,25 @@ int g_currentError = 0;
 }
 
 namespace detail {
-CurrentError::CurrentError(int number) : previous(g_currentError) { g_currentError = number; }
-CurrentError::~CurrentError() { g_currentError = previous; }
+CurrentError::CurrentError(int number) : previous(g_currentError) {
+    g_currentError = number;
+}
+CurrentError::~CurrentError() {
+    g_currentError = previous;
+}
 } // namespace detail
 
-int currentError() { return g_currentError; }
+int currentError() {
+    return g_currentError;
+}
 
 QString errorText(int number) {
     // A non-negative number stands behind a blank, a negative one behind its sign.
-    const QString digits = number < 0 ? QStringLiteral("-") + QString::number(-static_cast<long long>(number))
-                                      : QStringLiteral(" ") + QString::number(number);
-    return QStringLiteral("Fehlernr. ") + digits + QStringLiteral("\n\n") + err::description(number);
+    const QString digits =
+        number < 0 ? QStringLiteral("-") + QString::number(-static_cast<long long>(number))
+                   : QStringLiteral(" ") + QString::number(number);
+    return QStringLiteral("Fehlernr. ") + digits + QStringLiteral("\n\n") +
+           err::description(number);
 }
 
 void ShowError(const QString& title) {

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ini::sectionEntries(file, section);
     (void)ini::decode(file);
 
-    const auto out = ini::withValue(file, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V 1"));
+    const auto out =
+        ini::withValue(file, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V 1"));
     if (!out)
         std::abort(); // plain names and value are always writable
     const auto back = ini::findValue(*out, section, key);

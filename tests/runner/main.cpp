@@ -11,7 +11,8 @@
 
 // The offscreen platform's remarks about features it lacks are noise here.
 static void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (type == QtDebugMsg || type == QtInfoMsg || msg.contains(QLatin1String("propagateSizeHints")) ||
+    if (type == QtDebugMsg || type == QtInfoMsg ||
+        msg.contains(QLatin1String("propagateSizeHints")) ||
         msg.contains(QLatin1String("XDG_RUNTIME_DIR")))
         return;
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
@@ -28,7 +29,8 @@ int main(int argc, char* argv[]) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (QFileInfo(arg).isDir()) {
             QStringList found;
-            QDirIterator it(arg, {QStringLiteral("*.scn")}, QDir::Files, QDirIterator::Subdirectories);
+            QDirIterator it(arg, {QStringLiteral("*.scn")}, QDir::Files,
+                            QDirIterator::Subdirectories);
             while (it.hasNext())
                 found << it.next();
             std::sort(found.begin(), found.end());

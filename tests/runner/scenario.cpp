@@ -29,8 +29,8 @@ namespace {
 struct Command {
     int line = 0;
     QString word;
-    QString rest;          // everything after the command word and its blank
-    QByteArray body;       // file and expect-file: the joined body, escapes resolved
+    QString rest;    // everything after the command word and its blank
+    QByteArray body; // file and expect-file: the joined body, escapes resolved
     QString bodyName;
 };
 
@@ -41,14 +41,47 @@ struct Parsed {
     int lastLine = 0;
 };
 
-const QStringList KnownWords = {
-    "locale", "screen", "file", "osversion", "windir", "cwd", "start", "set", "type", "calc",
-    "mode", "spin", "choose", "click", "move", "recalc", "close", "expect", "expect-tooltip",
-    "expect-visible", "expect-calc", "expect-mode", "expect-spinner", "expect-list",
-    "expect-list-size", "expect-index", "expect-focus", "expect-window", "expect-message",
-    "expect-message-start", "expect-error", "expect-beeps", "expect-launch", "expect-cwd",
-    "expect-file", "expect-nofile", "expect-profile-string", "expect-profile-int",
-    "expect-section", "expect-section-names", "write-profile"};
+const QStringList KnownWords = {"locale",
+                                "screen",
+                                "file",
+                                "osversion",
+                                "windir",
+                                "cwd",
+                                "start",
+                                "set",
+                                "type",
+                                "calc",
+                                "mode",
+                                "spin",
+                                "choose",
+                                "click",
+                                "move",
+                                "recalc",
+                                "close",
+                                "expect",
+                                "expect-tooltip",
+                                "expect-visible",
+                                "expect-calc",
+                                "expect-mode",
+                                "expect-spinner",
+                                "expect-list",
+                                "expect-list-size",
+                                "expect-index",
+                                "expect-focus",
+                                "expect-window",
+                                "expect-message",
+                                "expect-message-start",
+                                "expect-error",
+                                "expect-beeps",
+                                "expect-launch",
+                                "expect-cwd",
+                                "expect-file",
+                                "expect-nofile",
+                                "expect-profile-string",
+                                "expect-profile-int",
+                                "expect-section",
+                                "expect-section-names",
+                                "write-profile"};
 
 // Resolves escapes and ${DIR}/${SEP}. Bytes (\xHH) only where `bytes` is set;
 // everything else is UTF-8.
@@ -142,7 +175,9 @@ Parsed parse(const QString& path, bool& unreadable) {
                 body << lines[j];
             if (j >= lines.size() || name.isEmpty()) {
                 p.errors << QStringLiteral("%1:%2: cannot parse: %3 without its end line")
-                                .arg(path).arg(c.line).arg(raw);
+                                .arg(path)
+                                .arg(c.line)
+                                .arg(raw);
                 break;
             }
             // The body is joined now; ${DIR} is resolved when it runs.
@@ -169,7 +204,9 @@ QString shown(const QString& s) {
     return out;
 }
 
-QString iconName(MessageIcon icon) { return icon == MessageIcon::Stop ? QStringLiteral("stop") : QStringLiteral("none"); }
+QString iconName(MessageIcon icon) {
+    return icon == MessageIcon::Stop ? QStringLiteral("stop") : QStringLiteral("none");
+}
 
 QStringList splitParts(const QString& rest) {
     QString r = rest;
@@ -199,10 +236,17 @@ public:
     QStringList failures;
 
 private:
-    QString text(const QString& s) const { return QString::fromUtf8(resolve(s, m_programDir, false)); }
-    QString path(const QString& name) const { return m_programDir + QDir::separator() + text(name); }
+    QString text(const QString& s) const {
+        return QString::fromUtf8(resolve(s, m_programDir, false));
+    }
+    QString path(const QString& name) const {
+        return m_programDir + QDir::separator() + text(name);
+    }
     void fail(const Command& c, const QString& expected, const QString& got) {
-        failures << QStringLiteral("%1:%2: expected %3, got %4").arg(m_file).arg(c.line).arg(expected, got);
+        failures << QStringLiteral("%1:%2: expected %3, got %4")
+                        .arg(m_file)
+                        .arg(c.line)
+                        .arg(expected, got);
     }
     void check(const Command& c, const QString& what, const QString& expected, const QString& got) {
         if (expected != got)
@@ -218,7 +262,8 @@ private:
         QWidget* w = widget(c, name);
         T* t = qobject_cast<T*>(w);
         if (w && !t)
-            fail(c, name + QStringLiteral(" of another kind"), QString::fromLatin1(w->metaObject()->className()));
+            fail(c, name + QStringLiteral(" of another kind"),
+                 QString::fromLatin1(w->metaObject()->className()));
         return t;
     }
     QByteArray fileBody(const Command& c) const {
@@ -305,7 +350,8 @@ void Run::execute(const Command& c) {
         if (auto* b = as<QAbstractButton>(c, QStringLiteral("Option1(%1)").arg(r)))
             b->click();
     } else if (w == QLatin1String("mode")) {
-        const QString name = r == QLatin1String("approach") ? QStringLiteral("Option2(0)") : QStringLiteral("Option2(1)");
+        const QString name = r == QLatin1String("approach") ? QStringLiteral("Option2(0)")
+                                                            : QStringLiteral("Option2(1)");
         if (auto* b = as<QAbstractButton>(c, name))
             b->click();
     } else if (w == QLatin1String("spin")) {
@@ -331,7 +377,8 @@ void Run::execute(const Command& c) {
             check(c, args.value(0), restAfter(1), m_window->text(args.value(0)));
     } else if (w == QLatin1String("expect-tooltip")) {
         if (widget(c, args.value(0)))
-            check(c, QStringLiteral("tooltip of ") + args.value(0), restAfter(1), m_window->toolTip(args.value(0)));
+            check(c, QStringLiteral("tooltip of ") + args.value(0), restAfter(1),
+                  m_window->toolTip(args.value(0)));
     } else if (w == QLatin1String("expect-visible")) {
         if (QWidget* x = widget(c, args.value(0)))
             check(c, args.value(0) + QStringLiteral(" visible"), args.value(1),
@@ -343,12 +390,14 @@ void Run::execute(const Command& c) {
                 got = QString::number(i);
         check(c, QStringLiteral("calculation option"), r, got);
     } else if (w == QLatin1String("expect-mode")) {
-        const QString got = m_window->isSelected(QStringLiteral("Option2(0)")) ? QStringLiteral("approach")
-                            : m_window->isSelected(QStringLiteral("Option2(1)")) ? QStringLiteral("departure")
-                                                                                 : QStringLiteral("none");
+        const QString got =
+            m_window->isSelected(QStringLiteral("Option2(0)"))   ? QStringLiteral("approach")
+            : m_window->isSelected(QStringLiteral("Option2(1)")) ? QStringLiteral("departure")
+                                                                 : QStringLiteral("none");
         check(c, QStringLiteral("mode"), r, got);
     } else if (w == QLatin1String("expect-spinner")) {
-        check(c, QStringLiteral("spinner"), r, QString::number(m_window->spinnerValue(QStringLiteral("VScrollRate"))));
+        check(c, QStringLiteral("spinner"), r,
+              QString::number(m_window->spinnerValue(QStringLiteral("VScrollRate"))));
     } else if (w == QLatin1String("expect-list")) {
         QStringList entries;
         for (int i = 0; i < m_window->listCount(QStringLiteral("flugzeug")); ++i)
@@ -358,17 +407,23 @@ void Run::execute(const Command& c) {
             want += QLatin1Char(' ');
         check(c, QStringLiteral("list"), text(want), entries.join(QStringLiteral(" | ")));
     } else if (w == QLatin1String("expect-list-size")) {
-        check(c, QStringLiteral("list size"), r, QString::number(m_window->listCount(QStringLiteral("flugzeug"))));
+        check(c, QStringLiteral("list size"), r,
+              QString::number(m_window->listCount(QStringLiteral("flugzeug"))));
     } else if (w == QLatin1String("expect-index")) {
-        check(c, QStringLiteral("list index"), r, QString::number(m_window->listIndex(QStringLiteral("flugzeug"))));
+        check(c, QStringLiteral("list index"), r,
+              QString::number(m_window->listIndex(QStringLiteral("flugzeug"))));
     } else if (w == QLatin1String("expect-focus")) {
         const QString got = m_window->focusName();
         check(c, QStringLiteral("focus"), r, got.isEmpty() ? QStringLiteral("none") : got);
     } else if (w == QLatin1String("expect-window")) {
-        const double l = args.value(0).toDouble(), t = args.value(1).toDouble(), wd = args.value(2).toDouble();
-        const QString got = QStringLiteral("%1 %2 %3").arg(m_window->left()).arg(m_window->top()).arg(m_window->width());
-        if (std::fabs(m_window->left() - l) > TwipsPerPixel || std::fabs(m_window->top() - t) > TwipsPerPixel ||
-            m_window->width() != wd)
+        const double l = args.value(0).toDouble(), t = args.value(1).toDouble(),
+                     wd = args.value(2).toDouble();
+        const QString got = QStringLiteral("%1 %2 %3")
+                                .arg(m_window->left())
+                                .arg(m_window->top())
+                                .arg(m_window->width());
+        if (std::fabs(m_window->left() - l) > TwipsPerPixel ||
+            std::fabs(m_window->top() - t) > TwipsPerPixel || m_window->width() != wd)
             fail(c, QStringLiteral("window ") + r, got);
     } else if (w == QLatin1String("expect-message") || w == QLatin1String("expect-message-start") ||
                w == QLatin1String("expect-error")) {
@@ -378,10 +433,12 @@ void Run::execute(const Command& c) {
             return;
         }
         const RecordingPlatform::Message& m = m_platform->messages[m_messagesChecked++];
-        const QString got = m.title + QStringLiteral(" | ") + iconName(m.icon) + QStringLiteral(" | ") + shown(m.text);
+        const QString got = m.title + QStringLiteral(" | ") + iconName(m.icon) +
+                            QStringLiteral(" | ") + shown(m.text);
         if (w == QLatin1String("expect-error")) {
             const QString title = text(parts.value(0));
-            bool ok = m.title == title && m.icon == MessageIcon::Stop && m.text.startsWith(QLatin1String("Fehlernr. "));
+            bool ok = m.title == title && m.icon == MessageIcon::Stop &&
+                      m.text.startsWith(QLatin1String("Fehlernr. "));
             const QString afterPrefix = m.text.mid(10);
             const qsizetype lf = afterPrefix.indexOf(QStringLiteral("\n\n"));
             const QString number = lf < 0 ? QString() : afterPrefix.left(lf);
@@ -390,7 +447,8 @@ void Run::execute(const Command& c) {
             ok = ok && form.match(number).hasMatch() && !description.isEmpty();
             if (ok && parts.size() > 1) {
                 const int n = parts.value(1).trimmed().toInt();
-                ok = number == (n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n));
+                ok = number ==
+                     (n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n));
             }
             if (!ok)
                 fail(c, QStringLiteral("error report ") + shown(r), got);
@@ -398,9 +456,13 @@ void Run::execute(const Command& c) {
             const QString title = text(parts.value(0));
             const QString icon = parts.value(1);
             const QString body = text(QStringList(parts.mid(2)).join(QStringLiteral(" | ")));
-            const bool textOk = w == QLatin1String("expect-message") ? m.text == body : m.text.startsWith(body);
+            const bool textOk =
+                w == QLatin1String("expect-message") ? m.text == body : m.text.startsWith(body);
             if (m.title != title || iconName(m.icon) != icon || !textOk)
-                fail(c, QStringLiteral("message ") + shown(title + QStringLiteral(" | ") + icon + QStringLiteral(" | ") + body), got);
+                fail(c,
+                     QStringLiteral("message ") +
+                         shown(title + QStringLiteral(" | ") + icon + QStringLiteral(" | ") + body),
+                     got);
         }
     } else if (w == QLatin1String("expect-beeps")) {
         check(c, QStringLiteral("beeps"), r, QString::number(m_platform->beeps));
@@ -415,9 +477,11 @@ void Run::execute(const Command& c) {
         const QString want = text(r);
         QString wantJoined;
         if (parts.size() >= 4) {
-            wantJoined = text(parts.first()) + QStringLiteral(" | ") +
-                         text(QStringList(parts.mid(1, parts.size() - 3)).join(QStringLiteral(" | "))) +
-                         QStringLiteral(" | ") + parts[parts.size() - 2] + QStringLiteral(" | ") + text(parts.last());
+            wantJoined =
+                text(parts.first()) + QStringLiteral(" | ") +
+                text(QStringList(parts.mid(1, parts.size() - 3)).join(QStringLiteral(" | "))) +
+                QStringLiteral(" | ") + parts[parts.size() - 2] + QStringLiteral(" | ") +
+                text(parts.last());
         }
         const QString got = l.prefix + QStringLiteral(" | ") + l.path + QStringLiteral(" | ") +
                             QString::number(l.mode) + QStringLiteral(" | ") + l.cwd;
@@ -433,26 +497,33 @@ void Run::execute(const Command& c) {
         const QByteArray got = f.readAll();
         const QByteArray want = fileBody(c);
         if (got != want)
-            fail(c, QStringLiteral("file ") + r + QStringLiteral(" to hold ") + shown(QString::fromUtf8(want)),
+            fail(c,
+                 QStringLiteral("file ") + r + QStringLiteral(" to hold ") +
+                     shown(QString::fromUtf8(want)),
                  shown(QString::fromUtf8(got)));
     } else if (w == QLatin1String("expect-nofile")) {
         if (QFileInfo::exists(path(r)))
             fail(c, QStringLiteral("no file ") + r, QStringLiteral("one"));
     } else if (w == QLatin1String("expect-profile-string")) {
         const QStringList p = splitParts(r);
-        check(c, QStringLiteral("profile string"), text(QStringList(p.mid(2)).join(QStringLiteral(" | "))),
+        check(c, QStringLiteral("profile string"),
+              text(QStringList(p.mid(2)).join(QStringLiteral(" | "))),
               api::API_GetProfileString(globals::IniFile, text(p.value(0)), text(p.value(1))));
     } else if (w == QLatin1String("expect-profile-int")) {
         const QStringList p = splitParts(r);
         const int16_t fallback = static_cast<int16_t>(p.value(2).toInt());
         check(c, QStringLiteral("profile int"), p.value(3),
-              QString::number(api::API_GetProfileInt(globals::IniFile, text(p.value(0)), text(p.value(1)), fallback)));
+              QString::number(api::API_GetProfileInt(globals::IniFile, text(p.value(0)),
+                                                     text(p.value(1)), fallback)));
     } else if (w == QLatin1String("expect-section")) {
         const QStringList p = splitParts(r);
         check(c, QStringLiteral("section ") + p.value(0), p.value(1),
-              api::API_ExistsProfileSection(globals::IniFile, text(p.value(0))) ? QStringLiteral("yes") : QStringLiteral("no"));
+              api::API_ExistsProfileSection(globals::IniFile, text(p.value(0)))
+                  ? QStringLiteral("yes")
+                  : QStringLiteral("no"));
     } else if (w == QLatin1String("expect-section-names")) {
-        check(c, QStringLiteral("section names"), text(r), api::API_GetPrivateProfileSectionNames(globals::IniFile));
+        check(c, QStringLiteral("section names"), text(r),
+              api::API_GetPrivateProfileSectionNames(globals::IniFile));
     } else if (w == QLatin1String("write-profile")) {
         const QStringList p = splitParts(r);
         api::API_WriteProfileString(globals::IniFile, text(p.value(0)), text(p.value(1)),
@@ -466,7 +537,8 @@ void Run::finish(int lastLine) {
     while (m_messagesChecked < m_platform->messages.size()) {
         const RecordingPlatform::Message& m = m_platform->messages[m_messagesChecked++];
         fail(end, QStringLiteral("no unchecked message box"),
-             m.title + QStringLiteral(" | ") + iconName(m.icon) + QStringLiteral(" | ") + shown(m.text));
+             m.title + QStringLiteral(" | ") + iconName(m.icon) + QStringLiteral(" | ") +
+                 shown(m.text));
     }
     while (m_launchesChecked < m_platform->launches.size()) {
         const RecordingPlatform::Launch& l = m_platform->launches[m_launchesChecked++];

@@ -4,12 +4,33 @@
 #include "ui/formmain_handlers.h"
 
 ControlTable::ControlTable() {
-    const char* names[] = {"entfernung", "hoehe", "geschwindigkeit", "rate", "rate_grad", "dauer",
-                           "LabelDistance", "LabelHeightDifference", "LabelVelocityInKts",
-                           "LabelRateInFtMin", "LabelAngelInDegrees", "LabelTime", "LabelPlane",
-                           "Option1(0)", "Option1(1)", "Option1(2)", "Option1(3)", "Option2(0)",
-                           "Option2(1)", "pbMore", "pbDefault", "pbIni", "pbCopyright", "pbInfo",
-                           "info", "flugzeug", "VScrollRate"};
+    const char* names[] = {"entfernung",
+                           "hoehe",
+                           "geschwindigkeit",
+                           "rate",
+                           "rate_grad",
+                           "dauer",
+                           "LabelDistance",
+                           "LabelHeightDifference",
+                           "LabelVelocityInKts",
+                           "LabelRateInFtMin",
+                           "LabelAngelInDegrees",
+                           "LabelTime",
+                           "LabelPlane",
+                           "Option1(0)",
+                           "Option1(1)",
+                           "Option1(2)",
+                           "Option1(3)",
+                           "Option2(0)",
+                           "Option2(1)",
+                           "pbMore",
+                           "pbDefault",
+                           "pbIni",
+                           "pbCopyright",
+                           "pbInfo",
+                           "info",
+                           "flugzeug",
+                           "VScrollRate"};
     for (const char* n : names)
         m_entries.insert(QString::fromLatin1(n), Entry{});
     m_entries["entfernung"].text = QStringLiteral("10");
@@ -62,7 +83,9 @@ void ControlTable::setText(const QString& name, const QString& text) {
         FormMain::rate_Change();
 }
 
-bool ControlTable::isSelected(const QString& name) const { return entry(name).selected; }
+bool ControlTable::isSelected(const QString& name) const {
+    return entry(name).selected;
+}
 
 void ControlTable::select(const QString& name) {
     Entry& chosen = entry(name);

@@ -15,7 +15,9 @@ public:
     QString text(const QString& name) const override;
     void setText(const QString& name, const QString& text) override;
     QString toolTip(const QString& name) const override { return entry(name).tooltip; }
-    void setToolTip(const QString& name, const QString& text) override { entry(name).tooltip = text; }
+    void setToolTip(const QString& name, const QString& text) override {
+        entry(name).tooltip = text;
+    }
     bool isVisible(const QString& name) const override { return entry(name).visible; }
     void setVisible(const QString& name, bool visible) override { entry(name).visible = visible; }
     bool isSelected(const QString& name) const override;

@@ -9,9 +9,13 @@
 
 RecordingPlatform::RecordingPlatform(QString dir) : programDir(std::move(dir)) {}
 
-QString RecordingPlatform::pathSeparator() const { return QString(QDir::separator()); }
+QString RecordingPlatform::pathSeparator() const {
+    return QString(QDir::separator());
+}
 
-VersionFacts RecordingPlatform::version() const { return buildVersion(); }
+VersionFacts RecordingPlatform::version() const {
+    return buildVersion();
+}
 
 qint64 RecordingPlatform::fileLength(const QString& path) const {
     const QFileInfo info(path);

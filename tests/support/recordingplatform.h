@@ -47,7 +47,7 @@ public:
     double screenW = 28800;
     double screenH = 16200;
     int osPlatform = 2, osMajor = 10, osMinor = 0;
-    bool osFails = false;        // the query returns 0
+    bool osFails = false;         // the query returns 0
     bool kernel32Missing = false; // the first library cannot be loaded (53)
     QString windowsDir = QStringLiteral("C:\\WINDOWS");
     bool windowsDirFails = false;

@@ -12,8 +12,8 @@ using berechnungen::Berechne;
 
 struct SolveCase {
     const char* name;
-    int computed;      // the selected option
-    const char* tag;   // the field that changed
+    int computed;    // the selected option
+    const char* tag; // the field that changed
     const char* d;
     const char* h;
     const char* v;
@@ -44,32 +44,55 @@ TEST_P(Solve, WritesTheComputedFieldTimeAndAngle) {
 // Time and angle start from the designer's "00:07" and "3,3 °": a beep leaves them.
 INSTANTIATE_TEST_SUITE_P(
     Table, Solve,
-    ::testing::Values(
-        SolveCase{"InitialValuesReproduce", 3, "Hoehe", "10", "3500", "90", "1", "rate", "525", "00:07", "3,3 °", 0},
-        SolveCase{"DistanceOneDecimal", 0, "Hoehe", "1", "3000", "120", "700", "entfernung", "8,6", "00:04", "3,29 °", 0},
-        SolveCase{"DistanceWhole", 0, "Hoehe", "1", "3000", "120", "500", "entfernung", "12", "00:06", "2,36 °", 0},
-        SolveCase{"DistanceTieDown", 0, "Rate", "1", "147", "100", "20", "entfernung", "12,2", "00:07", "0,11 °", 0},
-        SolveCase{"DistanceTieUp", 0, "Rate", "1", "153", "100", "20", "entfernung", "12,8", "00:08", "0,11 °", 0},
-        SolveCase{"DistanceRateZeroBeeps", 0, "Rate", "10", "3000", "120", "0", "entfernung", nullptr, "00:05", "2,83 °", 1},
-        // 32767 whole is written; 3276,8 fractional overflows its tenfold value.
-        SolveCase{"DistanceWholeAtLimit", 0, "Rate", "1", "32767", "60", "1", "entfernung", "32767", "546:07", "3,3 °", 1},
-        SolveCase{"DistanceFractionTooLarge", 0, "Rate", "1", "32768", "6", "1", "entfernung", nullptr, "00:10", "79,5 °", 1},
-        SolveCase{"Velocity", 2, "Hoehe", "10", "3500", "1", "525", "geschwindigkeit", "90", "00:07", "3,3 °", 0},
-        SolveCase{"Height", 1, "Rate", "10", "1", "90", "525", "hoehe", "3500", "00:07", "3,3 °", 0},
-        SolveCase{"HeightSpeedZeroBeeps", 1, "Rate", "10", "1", "0", "525", "hoehe", nullptr, "00:07", "3,3 °", 3},
-        SolveCase{"VelocityOverflowBeeps", 2, "Rate", "100", "1", "1", "32767", "geschwindigkeit", nullptr, "100:00", "3,3 °", 2},
-        SolveCase{"EditingTheComputedFieldSolvesNothing", 3, "Rate", "10", "5000", "90", "1", "rate", "1", "00:07", "4,7 °", 0},
-        SolveCase{"TimeHalfMinuteTiesToEven", 3, "Hoehe", "1", "3000", "120", "1", "rate", "6000", "00:00", "26,28 °", 0},
-        SolveCase{"TimeOneAndAHalf", 3, "Hoehe", "3", "3000", "120", "1", "rate", "2000", "00:02", "9,35 °", 0},
-        SolveCase{"TimeTwoAndAHalf", 3, "Hoehe", "5", "3000", "120", "1", "rate", "1200", "00:02", "5,64 °", 0},
-        SolveCase{"TimeHourAndMinutes", 3, "Hoehe", "100", "3000", "90", "1", "rate", "45", "01:07", "0,28 °", 0},
-        SolveCase{"TimeTenHours", 3, "Hoehe", "600", "3000", "60", "1", "rate", "5", "10:00", "0,05 °", 0},
-        SolveCase{"TimeHundredHours", 3, "Hoehe", "6000", "3000", "60", "1", "rate", "0", "100:00", "3,3 °", 1},
-        SolveCase{"AngleTenThousandOverThirty", 3, "Hoehe", "30", "10000", "90", "1", "rate", "500", "00:20", "3,14 °", 0},
-        SolveCase{"AngleFifteenOverTen", 3, "Hoehe", "10", "15", "90", "1", "rate", "2", "00:07", "0,02 °", 0},
-        SolveCase{"AngleFourteenOverTenBeeps", 3, "Hoehe", "10", "14", "90", "1", "rate", "2", "00:07", "3,3 °", 1},
-        SolveCase{"AngleZeroHeightBeeps", 3, "Hoehe", "10", "0", "90", "1", "rate", "0", "00:07", "3,3 °", 1},
-        SolveCase{"DistanceZeroAllBeep", 3, "Hoehe", "0", "3000", "90", "1", "rate", nullptr, "00:00", "3,3 °", 2}),
+    ::testing::Values(SolveCase{"InitialValuesReproduce", 3, "Hoehe", "10", "3500", "90", "1",
+                                "rate", "525", "00:07", "3,3 °", 0},
+                      SolveCase{"DistanceOneDecimal", 0, "Hoehe", "1", "3000", "120", "700",
+                                "entfernung", "8,6", "00:04", "3,29 °", 0},
+                      SolveCase{"DistanceWhole", 0, "Hoehe", "1", "3000", "120", "500",
+                                "entfernung", "12", "00:06", "2,36 °", 0},
+                      SolveCase{"DistanceTieDown", 0, "Rate", "1", "147", "100", "20", "entfernung",
+                                "12,2", "00:07", "0,11 °", 0},
+                      SolveCase{"DistanceTieUp", 0, "Rate", "1", "153", "100", "20", "entfernung",
+                                "12,8", "00:08", "0,11 °", 0},
+                      SolveCase{"DistanceRateZeroBeeps", 0, "Rate", "10", "3000", "120", "0",
+                                "entfernung", nullptr, "00:05", "2,83 °", 1},
+                      // 32767 whole is written; 3276,8 fractional overflows its tenfold value.
+                      SolveCase{"DistanceWholeAtLimit", 0, "Rate", "1", "32767", "60", "1",
+                                "entfernung", "32767", "546:07", "3,3 °", 1},
+                      SolveCase{"DistanceFractionTooLarge", 0, "Rate", "1", "32768", "6", "1",
+                                "entfernung", nullptr, "00:10", "79,5 °", 1},
+                      SolveCase{"Velocity", 2, "Hoehe", "10", "3500", "1", "525", "geschwindigkeit",
+                                "90", "00:07", "3,3 °", 0},
+                      SolveCase{"Height", 1, "Rate", "10", "1", "90", "525", "hoehe", "3500",
+                                "00:07", "3,3 °", 0},
+                      SolveCase{"HeightSpeedZeroBeeps", 1, "Rate", "10", "1", "0", "525", "hoehe",
+                                nullptr, "00:07", "3,3 °", 3},
+                      SolveCase{"VelocityOverflowBeeps", 2, "Rate", "100", "1", "1", "32767",
+                                "geschwindigkeit", nullptr, "100:00", "3,3 °", 2},
+                      SolveCase{"EditingTheComputedFieldSolvesNothing", 3, "Rate", "10", "5000",
+                                "90", "1", "rate", "1", "00:07", "4,7 °", 0},
+                      SolveCase{"TimeHalfMinuteTiesToEven", 3, "Hoehe", "1", "3000", "120", "1",
+                                "rate", "6000", "00:00", "26,28 °", 0},
+                      SolveCase{"TimeOneAndAHalf", 3, "Hoehe", "3", "3000", "120", "1", "rate",
+                                "2000", "00:02", "9,35 °", 0},
+                      SolveCase{"TimeTwoAndAHalf", 3, "Hoehe", "5", "3000", "120", "1", "rate",
+                                "1200", "00:02", "5,64 °", 0},
+                      SolveCase{"TimeHourAndMinutes", 3, "Hoehe", "100", "3000", "90", "1", "rate",
+                                "45", "01:07", "0,28 °", 0},
+                      SolveCase{"TimeTenHours", 3, "Hoehe", "600", "3000", "60", "1", "rate", "5",
+                                "10:00", "0,05 °", 0},
+                      SolveCase{"TimeHundredHours", 3, "Hoehe", "6000", "3000", "60", "1", "rate",
+                                "0", "100:00", "3,3 °", 1},
+                      SolveCase{"AngleTenThousandOverThirty", 3, "Hoehe", "30", "10000", "90", "1",
+                                "rate", "500", "00:20", "3,14 °", 0},
+                      SolveCase{"AngleFifteenOverTen", 3, "Hoehe", "10", "15", "90", "1", "rate",
+                                "2", "00:07", "0,02 °", 0},
+                      SolveCase{"AngleFourteenOverTenBeeps", 3, "Hoehe", "10", "14", "90", "1",
+                                "rate", "2", "00:07", "3,3 °", 1},
+                      SolveCase{"AngleZeroHeightBeeps", 3, "Hoehe", "10", "0", "90", "1", "rate",
+                                "0", "00:07", "3,3 °", 1},
+                      SolveCase{"DistanceZeroAllBeep", 3, "Hoehe", "0", "3000", "90", "1", "rate",
+                                nullptr, "00:00", "3,3 °", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Check : public ProgramTest {};

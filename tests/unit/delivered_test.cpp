@@ -14,7 +14,8 @@ class Delivered : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(GLIDWERK_DATA_DIR "/glidwerk.ini"), dir.filePath(QStringLiteral("glidwerk.ini"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(GLIDWERK_DATA_DIR "/glidwerk.ini"),
+                                dir.filePath(QStringLiteral("glidwerk.ini"))));
         platform.programDir = dir.path();
     }
     QTemporaryDir dir;

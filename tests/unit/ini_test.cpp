@@ -14,7 +14,8 @@
 namespace {
 
 std::optional<std::string> find(std::string_view file, const char* section, const char* key) {
-    auto v = ini::findValue(file, ini::Name(QString::fromUtf8(section)), ini::Name(QString::fromUtf8(key)));
+    auto v = ini::findValue(file, ini::Name(QString::fromUtf8(section)),
+                            ini::Name(QString::fromUtf8(key)));
     return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
 }
 
@@ -87,27 +88,33 @@ class Write : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(Write, ChangesOneLineOnly) {
     const WriteCase c = GetParam();
-    const auto out = ini::withValue(c.before, QString::fromUtf8(c.section), QString::fromUtf8(c.key),
-                                    QString::fromUtf8(c.value));
+    const auto out = ini::withValue(c.before, QString::fromUtf8(c.section),
+                                    QString::fromUtf8(c.key), QString::fromUtf8(c.value));
     ASSERT_TRUE(out);
     EXPECT_EQ(*out, c.after);
-    EXPECT_EQ(find(*out, c.section, c.key), std::optional<std::string>(std::string(c.value).size() >= 2 && c.value[0] == '"' ? std::string(c.value + 1, std::strlen(c.value) - 2) : c.value));
+    EXPECT_EQ(find(*out, c.section, c.key),
+              std::optional<std::string>(std::string(c.value).size() >= 2 && c.value[0] == '"'
+                                             ? std::string(c.value + 1, std::strlen(c.value) - 2)
+                                             : c.value));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Write,
     ::testing::Values(
-        WriteCase{"ReplaceKeepsSpacingAndCase", "; c\r\n[Common]\r\n  windowpositionx = 100 \r\n\r\n[B]\r\nk=1\r\n",
-                  "COMMON", "WindowPositionX", "-150",
+        WriteCase{"ReplaceKeepsSpacingAndCase",
+                  "; c\r\n[Common]\r\n  windowpositionx = 100 \r\n\r\n[B]\r\nk=1\r\n", "COMMON",
+                  "WindowPositionX", "-150",
                   "; c\r\n[Common]\r\n  windowpositionx = -150\r\n\r\n[B]\r\nk=1\r\n"},
-        WriteCase{"AddAfterLastEntry", "[COMMON]\na=1\n\n; note\n[B]\n", "COMMON", "DefaultPlane", "\"B\"",
-                  "[COMMON]\na=1\nDefaultPlane=\"B\"\n\n; note\n[B]\n"},
-        WriteCase{"AddToEmptySection", "[COMMON]\r\n[B]\r\n", "COMMON", "k", "v", "[COMMON]\r\nk=v\r\n[B]\r\n"},
+        WriteCase{"AddAfterLastEntry", "[COMMON]\na=1\n\n; note\n[B]\n", "COMMON", "DefaultPlane",
+                  "\"B\"", "[COMMON]\na=1\nDefaultPlane=\"B\"\n\n; note\n[B]\n"},
+        WriteCase{"AddToEmptySection", "[COMMON]\r\n[B]\r\n", "COMMON", "k", "v",
+                  "[COMMON]\r\nk=v\r\n[B]\r\n"},
         WriteCase{"AddToLastLineWithoutEnd", "[A]\nk=1", "A", "j", "2", "[A]\nk=1\nj=2"},
         WriteCase{"NewSectionAtEnd", "[A]\rk=1", "COMMON", "k", "v", "[A]\rk=1\r[COMMON]\rk=v\r"},
         WriteCase{"NewFile", "", "COMMON", "k", "v", "[COMMON]\r\nk=v\r\n"},
         WriteCase{"KeepsBom", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
-        WriteCase{"OnlyFirstSection", "[A]\n[B]\n[A]\nk=1\n", "A", "k", "2", "[A]\nk=2\n[B]\n[A]\nk=1\n"}),
+        WriteCase{"OnlyFirstSection", "[A]\n[B]\n[A]\nk=1\n", "A", "k", "2",
+                  "[A]\nk=2\n[B]\n[A]\nk=1\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniEncoding, WritesInTheFilesEncoding) {
@@ -119,8 +126,10 @@ TEST(IniEncoding, WritesInTheFilesEncoding) {
     EXPECT_EQ(ini::decode("M\xF6we \x80"), QStringLiteral("Möwe €"));
     EXPECT_EQ(ini::decode("M\xC3\xB6we"), QStringLiteral("Möwe"));
     // A line break in a value would add lines to the file: refused.
-    EXPECT_FALSE(ini::withValue("[A]\n", QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1\n[B]")));
-    EXPECT_FALSE(ini::withValue("[A]\n", QStringLiteral("A]"), QStringLiteral("k"), QStringLiteral("1")));
+    EXPECT_FALSE(ini::withValue("[A]\n", QStringLiteral("A"), QStringLiteral("k"),
+                                QStringLiteral("1\n[B]")));
+    EXPECT_FALSE(
+        ini::withValue("[A]\n", QStringLiteral("A]"), QStringLiteral("k"), QStringLiteral("1")));
 }
 
 class ProfileFile : public ProgramTest {
@@ -143,14 +152,18 @@ protected:
 };
 
 TEST_F(ProfileFile, WrappersOnAFile) {
-    write("[A]\r\nk=\"quoted\"\r\nlong=" + QByteArray(200, 'x') + "\r\nneg=-12,7\r\nbig=40000\r\n[COMMON]\r\n"
+    write("[A]\r\nk=\"quoted\"\r\nlong=" + QByteArray(200, 'x') +
+          "\r\nneg=-12,7\r\nbig=40000\r\n[COMMON]\r\n"
           "[B]\r\nj=1\r\n");
     using namespace api;
-    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("quoted"));
-    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("long")), QString(149, QLatin1Char('x')));
+    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("k")),
+              QStringLiteral("quoted"));
+    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("long")),
+              QString(149, QLatin1Char('x')));
     EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("none")), QString());
     EXPECT_EQ(API_GetProfileString(QString(), QStringLiteral("A"), QStringLiteral("k")), QString());
-    EXPECT_EQ(API_GetProfileString(dir.path(), QStringLiteral("A"), QStringLiteral("k")), QString());
+    EXPECT_EQ(API_GetProfileString(dir.path(), QStringLiteral("A"), QStringLiteral("k")),
+              QString());
     EXPECT_EQ(API_GetProfileInt(path, QStringLiteral("A"), QStringLiteral("neg"), -1), -12);
     EXPECT_EQ(API_GetProfileInt(path, QStringLiteral("A"), QStringLiteral("big"), -1), -1);
     EXPECT_EQ(API_GetProfileInt(path, QStringLiteral("A"), QStringLiteral("none"), -1), -1);
@@ -175,28 +188,36 @@ TEST_F(ProfileFile, WriteIsAtomicKeepsPermissionsAndLinks) {
     write("[COMMON]\nWindowPositionX=100\n", dir.path() + QStringLiteral("/target.ini"));
     ::chmod(QFile::encodeName(dir.path() + QStringLiteral("/target.ini")).constData(), 0640);
     ASSERT_EQ(::symlink("target.ini", QFile::encodeName(path).constData()), 0);
-    EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("COMMON"), QStringLiteral("WindowPositionX"),
-                                          QStringLiteral("200")),
+    EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("COMMON"),
+                                          QStringLiteral("WindowPositionX"), QStringLiteral("200")),
               api::True);
     EXPECT_TRUE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(read(dir.path() + QStringLiteral("/target.ini")), QByteArray("[COMMON]\nWindowPositionX=200\n"));
+    EXPECT_EQ(read(dir.path() + QStringLiteral("/target.ini")),
+              QByteArray("[COMMON]\nWindowPositionX=200\n"));
     struct stat st {};
     ::stat(QFile::encodeName(dir.path() + QStringLiteral("/target.ini")).constData(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2); // no temporary left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+              2); // no temporary left
 }
 
 TEST_F(ProfileFile, FailedWritesReturnFalseAndChangeNothing) {
     using namespace api;
-    EXPECT_EQ(API_WriteProfileString(QString(), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")), False);
-    EXPECT_EQ(API_WriteProfileString(dir.path(), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")), False);
-    EXPECT_EQ(API_WriteProfileString(dir.path() + QStringLiteral("/no/such/dir.ini"), QStringLiteral("A"),
-                                     QStringLiteral("k"), QStringLiteral("v")),
+    EXPECT_EQ(API_WriteProfileString(QString(), QStringLiteral("A"), QStringLiteral("k"),
+                                     QStringLiteral("v")),
+              False);
+    EXPECT_EQ(API_WriteProfileString(dir.path(), QStringLiteral("A"), QStringLiteral("k"),
+                                     QStringLiteral("v")),
+              False);
+    EXPECT_EQ(API_WriteProfileString(dir.path() + QStringLiteral("/no/such/dir.ini"),
+                                     QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")),
               False);
     if (::geteuid() != 0) { // root may write anywhere
         write("[A]\nk=1\n");
         ::chmod(QFile::encodeName(dir.path()).constData(), 0500);
-        EXPECT_EQ(API_WriteProfileString(path, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")), False);
+        EXPECT_EQ(API_WriteProfileString(path, QStringLiteral("A"), QStringLiteral("k"),
+                                         QStringLiteral("2")),
+                  False);
         ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
         EXPECT_EQ(read(), QByteArray("[A]\nk=1\n"));
     }
@@ -208,10 +229,13 @@ TEST_F(ProfileFile, BadFilesNeitherCrashNorHang) {
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 7919) & 0xFF);
     write(binary + "\n[A]\nk=\0x\n" + QByteArray(1000000, 'y') + "\n[B]\nk=2\n");
-    EXPECT_EQ(api::API_GetProfileString(path, QStringLiteral("B"), QStringLiteral("k")), QStringLiteral("2"));
+    EXPECT_EQ(api::API_GetProfileString(path, QStringLiteral("B"), QStringLiteral("k")),
+              QStringLiteral("2"));
     EXPECT_EQ(api::API_GetProfileInt(path, QStringLiteral("B"), QStringLiteral("k"), -1), 2);
     const QByteArray before = read();
-    EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("3")), api::True);
+    EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("B"), QStringLiteral("k"),
+                                          QStringLiteral("3")),
+              api::True);
     QByteArray expected = before;
     expected.chop(2);
     EXPECT_EQ(read(), expected + "3\n");

@@ -3,8 +3,8 @@
 #include "calc/numbers.h"
 
 #include <QLocale>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace numbers;
 
@@ -29,7 +29,8 @@ protected:
     void SetUp() override { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale))); }
     void TearDown() override { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
     QString dec(const char* intPart, const char* frac) const {
-        return QString::fromLatin1(intPart) + QString::fromLatin1(GetParam().decimal) + QString::fromLatin1(frac);
+        return QString::fromLatin1(intPart) + QString::fromLatin1(GetParam().decimal) +
+               QString::fromLatin1(frac);
     }
 };
 
@@ -37,10 +38,12 @@ TEST_P(InLocale, ReadsTheLocalesDecimalSeparatorOnly) {
     EXPECT_DOUBLE_EQ(toDouble(dec("3", "5")), 3.5);
     EXPECT_DOUBLE_EQ(toDouble(QStringLiteral("-0")), 0.0);
     EXPECT_DOUBLE_EQ(toDouble(QStringLiteral("525")), 525.0);
-    const QString other = QString::fromLatin1(GetParam().decimal) == QLatin1String(",") ? QStringLiteral("3.5")
-                                                                                     : QStringLiteral("3,5");
-    for (const QString& bad : {QString(), QStringLiteral("-"), QStringLiteral("abc"), other,
-                               QStringLiteral("inf"), QStringLiteral("nan"), QStringLiteral("1e999")})
+    const QString other = QString::fromLatin1(GetParam().decimal) == QLatin1String(",")
+                              ? QStringLiteral("3.5")
+                              : QStringLiteral("3,5");
+    for (const QString& bad :
+         {QString(), QStringLiteral("-"), QStringLiteral("abc"), other, QStringLiteral("inf"),
+          QStringLiteral("nan"), QStringLiteral("1e999")})
         EXPECT_EQ(errorOf([&] { toDouble(bad); }), err::TypeMismatch) << bad.toStdString();
 }
 
@@ -74,11 +77,12 @@ TEST_P(Round16, TiesToEvenAndRangeEdges) {
         EXPECT_EQ(toInt16(c.in), c.out16);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Round16,
-                         ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2},
-                                           RoundCase{-0.5, 0}, RoundCase{-1.5, -2}, RoundCase{32767.4, 32767},
-                                           RoundCase{32767.5, 0x7FFFFFFF}, RoundCase{-32768.5, -32768},
-                                           RoundCase{-32768.6, 0x7FFFFFFF}, RoundCase{NAN, 0x7FFFFFFF}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Round16,
+    ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2}, RoundCase{-0.5, 0},
+                      RoundCase{-1.5, -2}, RoundCase{32767.4, 32767},
+                      RoundCase{32767.5, 0x7FFFFFFF}, RoundCase{-32768.5, -32768},
+                      RoundCase{-32768.6, 0x7FFFFFFF}, RoundCase{NAN, 0x7FFFFFFF}));
 
 TEST(Numbers, ThirtyTwoBitRangeAndSingleOverflow) {
     EXPECT_EQ(toInt32(2147483647.4), 2147483647);
