@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -29,9 +30,9 @@ namespace {
 struct Command {
     int line = 0;
     QString word;
-    QString rest;    // everything after the command word and its blank
-    QByteArray body; // file and expect-file: the joined body, escapes resolved
-    QString bodyName;
+    QString rest;     // everything after the command word and its blank
+    QStringList body; // file and expect-file: the body lines as written
+    QString eol;      // and the line end they are joined with
 };
 
 // Parses a file into commands; a line it does not understand is an error.
@@ -103,28 +104,21 @@ QByteArray resolve(const QString& text, const QString& dir, bool bytes) {
             }
         }
         if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-            const QChar n = text[i + 1];
-            const char simple = n == QLatin1Char('n')    ? '\n'
-                                : n == QLatin1Char('r')  ? '\r'
-                                : n == QLatin1Char('t')  ? '\t'
-                                : n == QLatin1Char('0')  ? '\0'
-                                : n == QLatin1Char('s')  ? ' '
-                                : n == QLatin1Char('\\') ? '\\'
-                                                         : 'x';
-            if (simple != 'x' || n == QLatin1Char('x')) {
-                if (n == QLatin1Char('x')) {
-                    bool ok = false;
-                    const int v = text.mid(i + 2, 2).toInt(&ok, 16);
-                    if (bytes && ok && text.mid(i + 2, 2).size() == 2) {
-                        out += static_cast<char>(v);
-                        i += 3;
-                        continue;
-                    }
-                } else {
-                    out += simple;
-                    ++i;
-                    continue;
-                }
+            const char n = text[i + 1].toLatin1();
+            const char* const from = "nrt0s\\";
+            const char to[] = {'\n', '\r', '\t', '\0', ' ', '\\'};
+            if (const char* hit = n ? std::strchr(from, n) : nullptr) {
+                out += to[hit - from];
+                ++i;
+                continue;
+            }
+            bool ok = false;
+            const QString hex = text.mid(i + 2, 2);
+            const int v = hex.toInt(&ok, 16);
+            if (n == 'x' && bytes && ok && hex.size() == 2) {
+                out += static_cast<char>(v);
+                i += 3;
+                continue;
             }
         }
         out += QString(c).toUtf8();
@@ -168,11 +162,9 @@ Parsed parse(const QString& path, bool& unreadable) {
                 name.chop(3);
                 eol = QStringLiteral("\n");
             }
-            c.bodyName = name;
-            QStringList body;
             int j = i + 1;
             for (; j < lines.size() && lines[j] != QLatin1String("end"); ++j)
-                body << lines[j];
+                c.body << lines[j];
             if (j >= lines.size() || name.isEmpty()) {
                 p.errors << QStringLiteral("%1:%2: cannot parse: %3 without its end line")
                                 .arg(path)
@@ -180,13 +172,8 @@ Parsed parse(const QString& path, bool& unreadable) {
                                 .arg(raw);
                 break;
             }
-            // The body is joined now; ${DIR} is resolved when it runs.
             c.rest = name;
-            QString joined;
-            for (const QString& b : body)
-                joined += b + QStringLiteral("\x01");
-            c.body = joined.toUtf8();
-            c.bodyName = eol;
+            c.eol = eol;
             i = j;
         }
         p.commands.push_back(c);
@@ -268,11 +255,9 @@ private:
     }
     QByteArray fileBody(const Command& c) const {
         QByteArray out;
-        const QString joined = QString::fromUtf8(c.body);
-        const QStringList lines = joined.split(QChar(1));
-        const QByteArray eol = c.bodyName.toUtf8();
-        for (int i = 0; i + 1 < lines.size(); ++i)
-            out += resolve(lines[i], m_programDir, true) + eol;
+        const QByteArray eol = c.eol.toUtf8();
+        for (const QString& line : c.body)
+            out += resolve(line, m_programDir, true) + eol;
         return out;
     }
     bool started() const { return m_started; }
