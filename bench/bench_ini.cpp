@@ -1,50 +1,25 @@
 // Settings lookups on generated files of 20 and 10,000 aircraft sections,
 // beside inih parsing the same file for the same key.
 #include "app/globals.h"
+#include "generated_ini.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #ifdef HAVE_INIH
 #include <ini.h>
 #endif
 #include <cstring>
-#include <map>
 
 namespace {
 
-QTemporaryDir& dir() {
-    static QTemporaryDir d;
-    return d;
-}
-
 QString settingsFile(int sections) {
-    static std::map<int, QString> made;
-    auto it = made.find(sections);
-    if (it != made.end())
-        return it->second;
-    QByteArray out = "[COMMON]\r\nDefaultItemForCalculation=3\r\nDefaultItemForEditing=1\r\n";
-    for (int i = 0; i < sections; ++i) {
-        out += "\r\n[Flugzeug " + QByteArray::number(i) +
-               "]\r\nDefaultHeight=3000\r\nDefaultVelocity=120\r\n"
-               "DefaultRate=700\r\nDefaultVelocityApproach=90\r\nDefaultVelocityDeparture=100\r\n"
-               "TextRunwayLength=Landung ca. 1500 m, Start ca. 2100 m\r\nTextFlapSpeeds=Klappen 1 "
-               "bis 215 KIAS\r\n"
-               "TextSpeedInfoApproach=Vapp ca. 135 KIAS\r\nTextLandingConfiguration=Fahrwerk aus, "
-               "Klappen voll\r\n"
-               "TextStartConfiguration=Klappen 1+F\r\nTextSpeedInfoDeparture=V2 ca. 150 KIAS\r\n";
-    }
-    const QString path = dir().filePath(QStringLiteral("s%1.ini").arg(sections));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(out);
-    return made[sections] = path;
+    return bench::generatedSettings(sections);
 }
 
 QString lastSection(int n) {
-    return QStringLiteral("Flugzeug %1").arg(n - 1);
+    return bench::sectionName(n - 1);
 }
 
 void BM_LookupFirst(benchmark::State& state) {

@@ -17,8 +17,19 @@ QString DefaultPlaneName;
 int32_t WindowPosX = -1;
 int32_t WindowPosY = -1;
 
+// "Option1(2)". The names of the first ten members are kept, since every
+// recalculation asks for several options by name.
 static QString member(const QString& array, int index) {
-    return QStringLiteral("%1(%2)").arg(array).arg(index);
+    static QString cachedArray;
+    static QString cached[10];
+    if (index < 0 || index > 9)
+        return array + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+    if (array != cachedArray) {
+        cachedArray = array;
+        for (int i = 0; i < 10; ++i)
+            cached[i] = array + QLatin1Char('(') + QChar(u'0' + i) + QLatin1Char(')');
+    }
+    return cached[index];
 }
 
 bool OptionArray::selected(int index) const {

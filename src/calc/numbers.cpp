@@ -3,7 +3,9 @@
 #include "calc/errors.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -11,10 +13,69 @@ namespace numbers {
 
 namespace {
 
-QLocale userLocale() {
-    QLocale locale; // Qt's default locale, which the tests switch
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale;
+// The default locale with its number options set, and the two characters a
+// plain number needs. Every keystroke converts a dozen texts, and building a
+// QLocale with options allocates, so this is kept until the default changes.
+struct LocaleFacts {
+    QLocale base; // Qt's default locale, which the tests switch
+    QLocale locale;
+    QChar point;
+    bool plainMinus = false;
+    bool asciiDigits = false;
+};
+
+LocaleFacts makeFacts(const QLocale& base) {
+    LocaleFacts facts{base, base, QChar(), false};
+    facts.locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    const QString point = base.decimalPoint();
+    if (point.size() == 1 && !point[0].isDigit() && point[0] != QLatin1Char('-'))
+        facts.point = point[0];
+    facts.plainMinus = base.negativeSign() == QLatin1String("-");
+    facts.asciiDigits = base.zeroDigit() == QLatin1String("0");
+    return facts;
+}
+
+const LocaleFacts& localeFacts() {
+    static LocaleFacts facts = makeFacts(QLocale());
+    const QLocale current;
+    if (current != facts.base)
+        facts = makeFacts(current);
+    return facts;
+}
+
+// Digits with at most one decimal separator between digits, and an optional
+// leading minus: what the fields hold nearly always. from_chars rounds
+// correctly, as the locale's own parser does, so both give the same double.
+bool parsePlain(QStringView text, const LocaleFacts& facts, double& value) {
+    char buffer[48];
+    const qsizetype n = text.size();
+    if (n == 0 || n >= static_cast<qsizetype>(sizeof buffer) || facts.point.isNull())
+        return false;
+    qsizetype i = 0;
+    if (text[0] == QLatin1Char('-')) {
+        if (!facts.plainMinus)
+            return false;
+        buffer[i++] = '-';
+    }
+    int before = 0;
+    int after = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            buffer[i] = static_cast<char>(c);
+            ++(point ? after : before);
+        } else if (c == facts.point && !point) {
+            buffer[i] = '.';
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (before == 0 || (point && after == 0))
+        return false;
+    const auto result = std::from_chars(buffer, buffer + n, value);
+    return result.ec == std::errc() && result.ptr == buffer + n;
 }
 
 double roundHalfEven(double value) {
@@ -35,8 +96,13 @@ template <typename T> T toInteger(double value) {
 } // namespace
 
 double toDouble(const QString& text) {
+    const LocaleFacts& facts = localeFacts();
+    const QString trimmed = text.trimmed();
+    double value = 0;
+    if (parsePlain(trimmed, facts, value))
+        return value;
     bool ok = false;
-    const double value = userLocale().toDouble(text.trimmed(), &ok);
+    value = facts.locale.toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value))
         err::raise(err::TypeMismatch);
     return value;
@@ -66,10 +132,47 @@ QString intText(long long value) {
     return QString::number(value);
 }
 
+namespace {
+
+// True when value lies exactly halfway between two seven-digit numbers. The
+// locale then rounds away from zero, to_chars to even, so such values take
+// the locale's path. Forty digits are exact for every single from 1e-4 up.
+bool sevenDigitTie(double value) {
+    char digits[64];
+    // Eight digits first: only a 5 in the eighth place can be a tie.
+    auto result = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
+                                std::chars_format::scientific, 7);
+    if (result.ec != std::errc() || digits[8] != '5')
+        return false;
+    result = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
+                           std::chars_format::scientific, 39);
+    if (result.ec != std::errc() || digits[8] != '5')
+        return false; // "d.dddddd5...": the eighth significant digit is digits[8]
+    return std::all_of(digits + 9, digits + 41, [](char c) { return c == '0'; });
+}
+
+} // namespace
+
 QString singleText(float value) {
     if (value == 0.0f)
         value = 0.0f; // no "-0"
-    return userLocale().toString(static_cast<double>(value), 'g', 7);
+    const LocaleFacts& facts = localeFacts();
+    const double v = static_cast<double>(value);
+    // Seven significant digits without an exponent, as the locale writes
+    // them, where its digits and minus are ASCII: the angle on every keystroke.
+    const double magnitude = std::fabs(v);
+    if (facts.asciiDigits && facts.plainMinus && !facts.point.isNull() &&
+        (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e7)) && !sevenDigitTie(v)) {
+        char buffer[32];
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 7);
+        if (result.ec == std::errc() && std::find(buffer, result.ptr, 'e') == result.ptr) {
+            QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+            text.replace(QLatin1Char('.'), facts.point);
+            return text;
+        }
+    }
+    return facts.locale.toString(v, 'g', 7);
 }
 
 double divide(double a, double b) {

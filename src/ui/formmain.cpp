@@ -312,9 +312,12 @@ QString FormMainWindow::text(const QString& name) const {
 
 void FormMainWindow::setText(const QString& name, const QString& text) {
     QWidget* w = need(name);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(text); // raises textChanged before it returns
-    else if (auto* l = qobject_cast<QLabel*>(w))
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        // The same text changes nothing and raises no change event; skipping
+        // it spares a text layout on every spinner follow-up.
+        if (e->text() != text)
+            e->setText(text); // raises textChanged before it returns
+    } else if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(text);
     else if (auto* b = qobject_cast<QAbstractButton*>(w))
         b->setText(text);

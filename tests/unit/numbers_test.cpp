@@ -4,7 +4,9 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace numbers;
 
@@ -57,6 +59,96 @@ TEST_P(InLocale, WritesSinglesWithSevenDigitsAndNoGrouping) {
     EXPECT_EQ(singleText(-0.0f), QStringLiteral("0"));
     EXPECT_EQ(singleText(3.14159265f), dec("3", "141593"));
 }
+
+// Plain digit strings take a shortcut past QLocale; it must give the same
+// double, bit for bit, and refuse the same texts as the locale's parser.
+class Shortcut : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam()))); }
+    void TearDown() override { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+};
+
+TEST_P(Shortcut, AgreesWithTheLocalesParser) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    const QString point = locale.decimalPoint();
+    QStringList texts = {
+        QStringLiteral("0"),
+        QStringLiteral("-0"),
+        QStringLiteral("007"),
+        QStringLiteral("-00"),
+        QStringLiteral("5") + point,
+        point + QStringLiteral("5"),
+        QStringLiteral("1") + point + point,
+        QStringLiteral("--1"),
+        QStringLiteral("1-"),
+        QStringLiteral(" 42 "),
+        QStringLiteral("9007199254740993"),
+        QStringLiteral("0") + point + QStringLiteral("1000000000000000055511151231257827"),
+        QStringLiteral(
+            "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058"
+            "95586327668781715404589535143824642343213268894641827684675467035375169860499105765512"
+            "82076245490090389328944075868508455133942304583236903222948165808559332123348274797826"
+            "204144723168738177180919299881250404026184124858368"),
+        QStringLiteral("12") + QChar(0x00A0),
+        QStringLiteral("\u0661")};
+    // Near the rounding boundaries: a seeded walk over digit strings.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 3000; ++i) {
+        QString t = (next() & 7) == 0 ? QStringLiteral("-") : QString();
+        const int before = 1 + static_cast<int>(next() % 18);
+        const int after = static_cast<int>(next() % 20);
+        for (int d = 0; d < before; ++d)
+            t += QChar(u'0' + static_cast<char16_t>(next() % 10));
+        if (after > 0) {
+            t += point;
+            for (int d = 0; d < after; ++d)
+                t += QChar(u'0' + static_cast<char16_t>(next() % 10));
+        }
+        texts << t;
+    }
+    for (const QString& t : texts) {
+        bool ok = false;
+        const double want = locale.toDouble(t.trimmed(), &ok);
+        if (!ok || !std::isfinite(want)) {
+            EXPECT_EQ(errorOf([&] { toDouble(t); }), err::TypeMismatch) << t.toStdString();
+            continue;
+        }
+        double got = 0;
+        EXPECT_EQ(errorOf([&] { got = toDouble(t); }), 0) << t.toStdString();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t.toStdString();
+    }
+}
+
+// The same for writing: seven significant digits as the locale writes them.
+TEST_P(Shortcut, WritesAsTheLocaleDoes) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    std::vector<float> values = {0.0f,     -0.0f,     1.0f,      -150.0f, 0.0001f,    0.00012345f,
+                                 0.00001f, 1234567.f, 9999999.f, 1.0e7f,  12345678.f, 3.14159265f,
+                                 2.83f,    -2.83f,    1.0e-30f,  3.0e38f};
+    uint32_t seed = 54321;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 3000; ++i) {
+        uint32_t bits = next();
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f))
+            values.push_back(f);
+        values.push_back(static_cast<float>(static_cast<int32_t>(next() % 2000001) - 1000000) /
+                         static_cast<float>(1u << (next() % 12)));
+        values.push_back(static_cast<float>(next() % 100000) / 100.0f);
+    }
+    for (float f : values) {
+        const double shown = f == 0.0f ? 0.0 : static_cast<double>(f);
+        EXPECT_EQ(singleText(f), locale.toString(shown, 'g', 7)) << f;
+    }
+}
+
+// Swedish writes its minus as U+2212, Egyptian Arabic its own digits.
+INSTANTIATE_TEST_SUITE_P(Locales, Shortcut,
+                         ::testing::Values("C", "de_DE", "en_US", "sv_SE", "ar_EG"));
 
 INSTANTIATE_TEST_SUITE_P(Locales, InLocale,
                          ::testing::Values(LocaleCase{"de_DE", ","}, LocaleCase{"en_US", "."}),
