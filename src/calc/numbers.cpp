@@ -74,6 +74,14 @@ bool parsePlain(QStringView text, const LocaleFacts& facts, double& value) {
     }
     if (before == 0 || (point && after == 0))
         return false;
+    if (!point && before <= 15) {
+        // A whole number of up to 15 digits is exact in a double.
+        long long whole = 0;
+        for (qsizetype j = buffer[0] == '-' ? 1 : 0; j < n; ++j)
+            whole = whole * 10 + (buffer[j] - '0');
+        value = buffer[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
+        return true;
+    }
     const auto result = std::from_chars(buffer, buffer + n, value);
     return result.ec == std::errc() && result.ptr == buffer + n;
 }
@@ -97,7 +105,8 @@ template <typename T> T toInteger(double value) {
 
 double toDouble(const QString& text) {
     const LocaleFacts& facts = localeFacts();
-    const QString trimmed = text.trimmed();
+    const bool padded = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    const QString trimmed = padded ? text.trimmed() : text;
     double value = 0;
     if (parsePlain(trimmed, facts, value))
         return value;

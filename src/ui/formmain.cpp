@@ -36,12 +36,18 @@ QRect twips(double left, double top, double width, double height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-// "MS Sans Serif" where it exists; elsewhere a sans serif whose widths fit
-// the captions into the boxes laid out for it.
+// "MS Sans Serif" on Windows; elsewhere a sans serif whose widths fit the
+// captions into the boxes laid out for it. The likely family comes first:
+// every family missing before it costs the start a font search.
 QFont uiFont(int pixelSize) {
     QFont font;
+#ifdef Q_OS_WIN
     font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
                       QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+#else
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif")});
+#endif
     font.setPixelSize(pixelSize);
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -157,9 +163,11 @@ void FormMainWindow::build() {
         label(this, "LabelAngelInDegrees", "Flugwinkel in Grad:", twips(495, 2700, 2130, 255));
     QLabel* angle = label(this, "rate_grad", "3,3 °", twips(2700, 2700, 555, 285));
     angle->setToolTip(QStringLiteral("Flugwinkel"));
+    angle->setTextFormat(Qt::PlainText); // rewritten on every keystroke: no rich-text probe
     QLabel* lTime = label(this, "LabelTime", "Zeitdauer in h:min:", twips(495, 3060, 2130, 255));
     QLabel* time = label(this, "dauer", "00:07", twips(2700, 3060, 555, 285));
     time->setToolTip(QStringLiteral("benötigte Zeitdauer"));
+    time->setTextFormat(Qt::PlainText);
     QPushButton* more = button("pbMore", ">", twips(3285, 2745, 240, 510),
                                "blendet Flugzeug-Infos ein oder aus", 16);
 
