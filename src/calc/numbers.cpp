@@ -148,7 +148,8 @@ namespace {
 // the locale's path. Forty digits are exact for every single from 1e-4 up.
 bool sevenDigitTie(double value) {
     char digits[64];
-    // Eight digits first: only a 5 in the eighth place can be a tie.
+    // "d.ddddddd": the eighth significant digit is digits[8]. Eight digits
+    // first, as only a 5 there can be a tie; then the forty.
     auto result = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
                                 std::chars_format::scientific, 7);
     if (result.ec != std::errc() || digits[8] != '5')
@@ -156,7 +157,7 @@ bool sevenDigitTie(double value) {
     result = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
                            std::chars_format::scientific, 39);
     if (result.ec != std::errc() || digits[8] != '5')
-        return false; // "d.dddddd5...": the eighth significant digit is digits[8]
+        return false;
     return std::all_of(digits + 9, digits + 41, [](char c) { return c == '0'; });
 }
 

@@ -163,11 +163,9 @@ void FormMainWindow::build() {
         label(this, "LabelAngelInDegrees", "Flugwinkel in Grad:", twips(495, 2700, 2130, 255));
     QLabel* angle = label(this, "rate_grad", "3,3 °", twips(2700, 2700, 555, 285));
     angle->setToolTip(QStringLiteral("Flugwinkel"));
-    angle->setTextFormat(Qt::PlainText); // rewritten on every keystroke: no rich-text probe
     QLabel* lTime = label(this, "LabelTime", "Zeitdauer in h:min:", twips(495, 3060, 2130, 255));
     QLabel* time = label(this, "dauer", "00:07", twips(2700, 3060, 555, 285));
     time->setToolTip(QStringLiteral("benötigte Zeitdauer"));
-    time->setTextFormat(Qt::PlainText);
     QPushButton* more = button("pbMore", ">", twips(3285, 2745, 240, 510),
                                "blendet Flugzeug-Infos ein oder aus", 16);
 
