@@ -5,8 +5,12 @@
 #include "ui/realplatform.h"
 
 #include <QApplication>
+#include <csignal>
 
 int main(int argc, char* argv[]) {
+    // A file-size limit makes a settings write fail (and be reported as
+    // failed) rather than end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glidwerk"));
     QApplication::setWindowIcon(glidwerkIcon());

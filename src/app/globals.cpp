@@ -3,6 +3,7 @@
 #include "calc/berechnungen.h"
 #include "settings/api.h"
 #include "settings/keys.h"
+#include "settings/profile.h"
 #include "ui/controls.h"
 #include "ui/platform.h"
 #include "ui/tools.h"
@@ -67,6 +68,13 @@ QString Get_Inifile() {
     try {
         path = tools::Add_AppPath(keys::IniFileName);
         System->fileLength(path); // only whether the file exists matters
+        if (!profile::readable(path)) {
+            // Not the same as a file without [COMMON]: say what is wrong and where.
+            System->messageBox(keys::IniFileName +
+                                   QStringLiteral(": Datei kann nicht gelesen werden !\n\n") + path,
+                               tools::AppTitle, MessageIcon::Stop);
+            return result;
+        }
         result = path;
     } catch (const err::Error& e) {
         tools::detail::CurrentError current(e.number);

@@ -61,9 +61,11 @@ void GetCommons() {
         }
 
         // Read as a number, so "02" selects Option1(2); the empty text raises 13.
-        const int16_t option =
-            numbers::toInt16(numbers::toDouble(common(keys::DefaultItemForCalculation)));
-        globals::CalcOptions.select(option);
+        // A fraction names no member of the array, as 7 does not.
+        const double item = numbers::toDouble(common(keys::DefaultItemForCalculation));
+        if (item != numbers::wholePart(item))
+            err::raise(err::NoSuchControl);
+        globals::CalcOptions.select(numbers::toInt16(item));
 
         if (globals::DefaultPlaneName.isEmpty())
             SetPlaneValues(keys::Common);

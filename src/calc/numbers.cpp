@@ -7,7 +7,9 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace numbers {
 
@@ -103,6 +105,56 @@ template <typename T> T toInteger(double value) {
 
 } // namespace
 
+namespace {
+
+// A number whose magnitude lies outside the double range, written as the
+// locale writes numbers: what the locale's parser refuses for its size, not
+// its form. Beyond the largest double it is an overflow; below the smallest
+// it is 0.
+bool outOfRange(const QString& text, const LocaleFacts& facts, double& value) {
+    std::string ascii;
+    ascii.reserve(static_cast<size_t>(text.size()));
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            ascii.push_back(static_cast<char>(u));
+        else if (c == facts.point)
+            ascii.push_back('.');
+        else if (u == u'e' || u == u'E')
+            ascii.push_back('e');
+        else if (u == u'-' || u == u'+' || u == 0x2212)
+            ascii.push_back(u == u'+' ? '+' : '-');
+        else
+            return false;
+    }
+    const char* begin = ascii.data();
+    if (!ascii.empty() && (*begin == '-' || *begin == '+'))
+        ++begin; // from_chars takes no plus sign; the sign does not change the magnitude
+    double parsed = 0;
+    const auto result = std::from_chars(begin, ascii.data() + ascii.size(), parsed);
+    if (result.ptr != ascii.data() + ascii.size() || result.ec != std::errc::result_out_of_range)
+        return false;
+    // The decimal exponent of the leading digit tells the two apart.
+    long exponent = 0;
+    const size_t e = ascii.find('e');
+    if (e != std::string::npos)
+        exponent = std::strtol(ascii.c_str() + e + 1, nullptr, 10);
+    const std::string mantissa = ascii.substr(0, e);
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_of("123456789");
+    // The power of ten of the first significant digit, plus one.
+    long lead = 0;
+    if (first != std::string::npos)
+        lead = first < point ? static_cast<long>(point - first)
+                             : -static_cast<long>(first - point - 1);
+    if (exponent + lead > 0)
+        err::raise(err::Overflow);
+    value = 0;
+    return true;
+}
+
+} // namespace
+
 double toDouble(const QString& text) {
     const LocaleFacts& facts = localeFacts();
     const bool padded = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
@@ -112,9 +164,11 @@ double toDouble(const QString& text) {
         return value;
     bool ok = false;
     value = facts.locale.toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
-        err::raise(err::TypeMismatch);
-    return value;
+    if (ok && std::isfinite(value))
+        return value;
+    if (outOfRange(trimmed, facts, value))
+        return value;
+    err::raise(err::TypeMismatch);
 }
 
 int16_t toInt16(double value) {
@@ -183,6 +237,25 @@ QString singleText(float value) {
         }
     }
     return facts.locale.toString(v, 'g', 7);
+}
+
+QString fileText(float value) {
+    if (value == 0.0f)
+        value = 0.0f; // no "-0"
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::general, 7);
+    std::string text(buffer, result.ptr);
+    if (text.find('e') != std::string::npos) {
+        // Far outside every position; written without an exponent all the same.
+        const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                         std::chars_format::fixed, 0);
+        text.assign(buffer, fixed.ptr);
+    }
+    QString out = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const QChar point = localeFacts().point;
+    out.replace(QLatin1Char('.'), point.isNull() ? QLatin1Char('.') : point);
+    return out;
 }
 
 double divide(double a, double b) {

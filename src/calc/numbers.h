@@ -29,6 +29,12 @@ QString intText(long long value);
 // grouping, trailing zeros and a bare separator dropped.
 QString singleText(float value);
 
+// A number as the settings file stores it, in every locale: at most seven
+// significant digits, ASCII digits, an ASCII "-" before a negative number,
+// the locale's decimal separator before a fraction, no grouping, so that the
+// integer read gives it back.
+QString fileText(float value);
+
 // IEEE arithmetic raises nothing by itself; these turn its special results into errors.
 double divide(double a, double b); // 11 for x/0, 6 for 0/0
 double squareRoot(double value);   // 5 for a negative argument

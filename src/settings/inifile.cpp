@@ -31,7 +31,7 @@ bool hasNonAscii(std::string_view s) {
     return false;
 }
 
-bool sameName(std::string_view bytes, const Name& name) {
+bool sameName(std::string_view bytes, const Name& name, const File& file) {
     if (name.isAscii) {
         if (bytes.size() != name.ascii.size())
             return false;
@@ -42,7 +42,14 @@ bool sameName(std::string_view bytes, const Name& name) {
     }
     if (!hasNonAscii(bytes))
         return false;
-    return decode(bytes).compare(name.text, Qt::CaseInsensitive) == 0;
+    return decode(bytes, file.utf8()).compare(name.text, Qt::CaseInsensitive) == 0;
+}
+
+// A header's name: up to the first "]" (which the caller has found) and
+// the first NUL, trimmed.
+std::string_view headerName(std::string_view inside) {
+    const size_t nul = inside.find('\0');
+    return trim(nul == std::string_view::npos ? inside : inside.substr(0, nul));
 }
 
 // A UTF-8 byte-order mark is not part of the first line.
@@ -71,11 +78,14 @@ bool nextHeader(std::string_view file, size_t from, size_t& lineBegin, size_t& l
                 ++e;
             const std::string_view line = file.substr(bracket, e - bracket);
             const size_t close = line.find(']', 1);
-            name =
-                trim(line.substr(1, (close == std::string_view::npos ? line.size() : close) - 1));
-            lineBegin = b;
-            lineEnd = e;
-            return true;
+            if (close != std::string_view::npos) {
+                name = headerName(line.substr(1, close - 1));
+                lineBegin = b;
+                lineEnd = e;
+                return true;
+            }
+            from = e;
+            continue;
         }
         from = bracket + 1;
     }
@@ -84,12 +94,13 @@ bool nextHeader(std::string_view file, size_t from, size_t& lineBegin, size_t& l
 
 // The first section of the name: where its entries begin and where the next
 // section's header begins (or the end of the file).
-bool findSection(std::string_view file, const Name& section, size_t& body, size_t& end) {
+bool findSection(const File& f, const Name& section, size_t& body, size_t& end) {
+    const std::string_view file = f.bytes();
     size_t begin = 0, lineEnd = 0;
     std::string_view name;
     size_t from = 0;
     while (nextHeader(file, from, begin, lineEnd, name)) {
-        if (sameName(name, section)) {
+        if (!name.empty() && sameName(name, section, f)) {
             body = lineEnd;
             size_t nextBegin = 0, nextEnd = 0;
             std::string_view next;
@@ -158,8 +169,9 @@ Kind classify(std::string_view line, std::string_view& name, std::string_view& v
         return Kind::Other;
     if (line[b] == '[') {
         const size_t close = line.find(']', b + 1);
-        name = trim(
-            line.substr(b + 1, (close == std::string_view::npos ? line.size() : close) - b - 1));
+        if (close == std::string_view::npos)
+            return Kind::Other; // an unclosed header opens no section
+        name = headerName(line.substr(b + 1, close - b - 1));
         return Kind::Section;
     }
     const size_t eq = line.find('=', b);
@@ -181,12 +193,48 @@ std::string_view unquote(std::string_view v) {
     return v;
 }
 
-const char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Windows-1252 for U+0080..U+FFFF: the byte, or 0 where it has none.
+char cp1252Byte(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (Cp1252High[i] == u)
+            return static_cast<char>(0x80 + i); // the five unassigned bytes map to themselves
+    return 0;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
 
 } // namespace
+
+bool File::utf8() const {
+    if (!m_decided) {
+        m_utf8 = isUtf8(m_bytes);
+        m_decided = true;
+    }
+    return m_utf8;
+}
 
 Name::Name(const QString& t) : text(t), isAscii(true) {
     for (QChar c : t) {
@@ -199,27 +247,26 @@ Name::Name(const QString& t) : text(t), isAscii(true) {
         ascii = t.toStdString();
 }
 
-std::optional<std::string_view> findValue(std::string_view file, const Name& section,
-                                          const Name& key) {
+std::optional<std::string_view> findValue(const File& file, const Name& section, const Name& key) {
     size_t body = 0, end = 0;
     if (!findSection(file, section, body, end))
         return std::nullopt;
-    const std::string_view entries = file.substr(0, end);
+    const std::string_view entries = file.bytes().substr(0, end);
     Lines lines(entries, body);
     std::string_view line, name, value;
     size_t begin = 0;
     while (lines.next(line, begin))
-        if (classify(line, name, value) == Kind::Entry && sameName(name, key))
+        if (classify(line, name, value) == Kind::Entry && sameName(name, key, file))
             return unquote(value);
     return std::nullopt;
 }
 
-std::string sectionEntries(std::string_view file, const Name& section) {
+std::string sectionEntries(const File& file, const Name& section) {
     size_t body = 0, end = 0;
     std::string out;
     if (!findSection(file, section, body, end))
         return out;
-    Lines lines(file.substr(0, end), body);
+    Lines lines(file.bytes().substr(0, end), body);
     std::string_view line, name, value;
     size_t begin = 0;
     while (lines.next(line, begin)) {
@@ -236,15 +283,17 @@ std::vector<std::string_view> sectionNames(std::string_view file) {
     size_t begin = 0, end = 0, from = 0;
     std::string_view name;
     while (nextHeader(file, from, begin, end, name)) {
-        names.push_back(name);
+        if (!name.empty())
+            names.push_back(name);
         from = end;
     }
     return names;
 }
 
-std::optional<std::string> withValue(std::string_view file, const QString& sectionText,
+std::optional<std::string> withValue(const File& f, const QString& sectionText,
                                      const QString& keyText, const QString& valueText) {
-    const bool utf8 = isUtf8(file);
+    const std::string_view file = f.bytes();
+    const bool utf8 = f.utf8();
     const std::string section = encode(sectionText, utf8);
     const std::string key = encode(keyText, utf8);
     const std::string value = encode(valueText, utf8);
@@ -254,8 +303,8 @@ std::optional<std::string> withValue(std::string_view file, const QString& secti
         return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
     };
     if (breaks(section) || breaks(key) || breaks(value) || section.find(']') != std::string::npos ||
-        key.find('=') != std::string::npos || trim(key).empty() || trim(key) != key ||
-        key.front() == '[' || key.front() == ';' || trim(section) != section)
+        trim(section).empty() || key.find('=') != std::string::npos || trim(key).empty() ||
+        trim(key) != key || key.front() == '[' || key.front() == ';' || trim(section) != section)
         return std::nullopt;
 
     std::string eol = "\r\n";
@@ -276,13 +325,13 @@ std::optional<std::string> withValue(std::string_view file, const QString& secti
         if (kind == Kind::Section) {
             if (inSection)
                 break;
-            inSection = sameName(name, sectionName);
+            inSection = !name.empty() && sameName(name, sectionName, f);
             if (inSection) {
                 found = true;
                 insertAt = begin + line.size();
             }
         } else if (kind == Kind::Entry && inSection) {
-            if (sameName(name, keyName)) {
+            if (sameName(name, keyName, f)) {
                 std::string out(file.substr(0, begin + valueOffset));
                 out += value;
                 out += file.substr(begin + line.size());
@@ -355,8 +404,8 @@ bool isUtf8(std::string_view bytes) {
     return true;
 }
 
-QString decode(std::string_view bytes) {
-    if (isUtf8(bytes))
+QString decode(std::string_view bytes, bool utf8) {
+    if (utf8)
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
@@ -367,6 +416,10 @@ QString decode(std::string_view bytes) {
     return out;
 }
 
+QString decode(std::string_view bytes) {
+    return decode(bytes, isUtf8(bytes));
+}
+
 std::string encode(const QString& text, bool utf8) {
     if (utf8)
         return text.toStdString();
@@ -374,16 +427,63 @@ std::string encode(const QString& text, bool utf8) {
     out.reserve(static_cast<size_t>(text.size()));
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.push_back(static_cast<char>(u));
-            continue;
-        }
-        char mapped = '?';
-        for (int i = 0; i < 32; ++i)
-            if (Cp1252High[i] == u && !(u >= 0x80 && u < 0xA0))
-                mapped = static_cast<char>(0x80 + i);
-        out.push_back(mapped);
+        const char b = cp1252Byte(u);
+        out.push_back(b != 0 || u == 0 ? b : '?');
     }
+    return out;
+}
+
+Loaded load(std::string raw) {
+    Loaded out;
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const bool le = raw.size() >= 2 && p[0] == 0xFF && p[1] == 0xFE;
+    const bool be = raw.size() >= 2 && p[0] == 0xFE && p[1] == 0xFF;
+    if (!le && !be) {
+        out.bytes = std::move(raw);
+        return out;
+    }
+    out.encoding = le ? Encoding::Utf16LE : Encoding::Utf16BE;
+    // Odd lengths and unpaired surrogates do not survive the round trip:
+    // such a file is read as well as it goes and never written.
+    out.writable = raw.size() % 2 == 0;
+    out.bytes.reserve(raw.size());
+    const size_t units = raw.size() / 2;
+    auto unit = [&](size_t i) -> char16_t {
+        return le ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8))
+                  : static_cast<char16_t>((p[2 * i] << 8) | p[2 * i + 1]);
+    };
+    for (size_t i = 1; i < units; ++i) {
+        const char16_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+            unit(i + 1) <= 0xDFFF) {
+            appendUtf8(out.bytes,
+                       0x10000 + ((char32_t(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            appendUtf8(out.bytes, 0xFFFD);
+            out.writable = false;
+        } else {
+            appendUtf8(out.bytes, u);
+        }
+    }
+    return out;
+}
+
+std::string store(std::string_view working, Encoding encoding) {
+    if (encoding == Encoding::Bytes)
+        return std::string(working);
+    const QString text = QString::fromUtf8(working.data(), static_cast<qsizetype>(working.size()));
+    std::string out;
+    out.reserve(2 + 2 * static_cast<size_t>(text.size()));
+    const bool le = encoding == Encoding::Utf16LE;
+    auto put = [&](char16_t u) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out.push_back(le ? lo : hi);
+        out.push_back(le ? hi : lo);
+    };
+    put(0xFEFF);
+    for (QChar c : text)
+        put(c.unicode());
     return out;
 }
 

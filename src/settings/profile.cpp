@@ -1,36 +1,32 @@
 #include "settings/profile.h"
 
 #include "settings/inifile.h"
+#include "settings/safefile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace profile {
 
 namespace {
 
+std::string nativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 // One read of the whole file; empty when it cannot be read.
-QByteArray readFile(const QString& path) {
-    if (path.isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+ini::Loaded readFile(const QString& path) {
+    std::string raw;
+    safefile::readWhole(nativePath(path), raw);
+    return ini::load(std::move(raw));
 }
 
-std::string_view view(const QByteArray& bytes) {
-    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-// Cuts to at most max bytes without splitting a UTF-8 sequence of a UTF-8 value.
-std::string_view cut(std::string_view value, size_t max) {
+// Cuts to at most max bytes without splitting a UTF-8 sequence of a UTF-8 file.
+std::string_view cut(std::string_view value, size_t max, bool utf8) {
     if (value.size() <= max)
         return value;
     std::string_view head = value.substr(0, max);
-    if (ini::isUtf8(value))
+    if (utf8)
         while (!head.empty() && !ini::isUtf8(head))
             head.remove_suffix(1);
     return head;
@@ -39,8 +35,8 @@ std::string_view cut(std::string_view value, size_t max) {
 } // namespace
 
 long long getInt(const QString& path, const QString& section, const QString& key, int fallback) {
-    const QByteArray file = readFile(path);
-    const auto value = ini::findValue(view(file), ini::Name(section), ini::Name(key));
+    const ini::Loaded file = readFile(path);
+    const auto value = ini::findValue(file.file(), ini::Name(section), ini::Name(key));
     if (!value || value->empty())
         return fallback;
     return ini::leadingInteger(*value);
@@ -48,35 +44,39 @@ long long getInt(const QString& path, const QString& section, const QString& key
 
 Text getString(const QString& path, const QString& section, const QString& key,
                const QString& fallback, int size) {
-    const QByteArray file = readFile(path);
-    const auto value = ini::findValue(view(file), ini::Name(section), ini::Name(key));
+    const ini::Loaded loaded = readFile(path);
+    const ini::File file = loaded.file();
+    const auto value = ini::findValue(file, ini::Name(section), ini::Name(key));
     if (!value)
         return {fallback.left(size - 1), 0};
-    const std::string_view head = cut(*value, static_cast<size_t>(size - 1));
-    return {ini::decode(head), static_cast<int>(head.size())};
+    const bool utf8 = file.utf8();
+    const std::string_view head = cut(*value, static_cast<size_t>(size - 1), utf8);
+    return {ini::decode(head, utf8), static_cast<int>(head.size())};
 }
 
 int getSection(const QString& path, const QString& section, int size) {
-    const QByteArray file = readFile(path);
-    const std::string entries = ini::sectionEntries(view(file), ini::Name(section));
+    const ini::Loaded file = readFile(path);
+    const std::string entries = ini::sectionEntries(file.file(), ini::Name(section));
     return static_cast<int>(std::min(entries.size(), static_cast<size_t>(size - 2)));
 }
 
 Text getSectionNames(const QString& path, int size) {
-    const QByteArray file = readFile(path);
+    const ini::Loaded loaded = readFile(path);
+    const ini::File file = loaded.file();
     Text out;
     size_t used = 0;
     const size_t limit = static_cast<size_t>(size - 2);
-    for (std::string_view name : ini::sectionNames(view(file))) {
+    for (std::string_view name : ini::sectionNames(file.bytes())) {
+        const bool utf8 = file.utf8();
         if (used + name.size() + 1 > limit) {
             // The Windows function fills the buffer to its end and closes it with two NULs.
-            const std::string_view head = cut(name, limit - used);
-            out.text += ini::decode(head);
+            const std::string_view head = cut(name, limit - used, utf8);
+            out.text += ini::decode(head, utf8);
             used += head.size();
             out.count = static_cast<int>(used);
             return out;
         }
-        out.text += ini::decode(name);
+        out.text += ini::decode(name, utf8);
         out.text += QChar(0);
         used += name.size() + 1;
     }
@@ -84,32 +84,28 @@ Text getSectionNames(const QString& path, int size) {
     return out;
 }
 
+bool readable(const QString& path) {
+    std::string ignored;
+    return safefile::readWhole(nativePath(path), ignored) != safefile::ReadResult::Unreadable;
+}
+
 bool writeString(const QString& path, const QString& section, const QString& key,
                  const QString& value) {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
+    const std::string native = nativePath(path);
+    std::string raw;
+    // A file that exists but cannot be read is never overwritten: we would
+    // lose what we could not see.
+    if (safefile::readWhole(native, raw) == safefile::ReadResult::Unreadable)
         return false;
-    const QByteArray old = readFile(path);
-    if (info.exists() && old.isEmpty() && info.size() > 0)
-        return false; // exists but cannot be read: never overwrite what we could not see
-    const auto updated = ini::withValue(view(old), section, key, value);
+    const ini::Loaded old = ini::load(std::move(raw));
+    if (!old.writable)
+        return false;
+    const auto updated = ini::withValue(old.file(), section, key, value);
     if (!updated)
         return false;
-    // A temporary file beside the target, renamed over it: a failed write
-    // leaves the old file as it was. A symbolic link stays a link.
-    const QString target =
-        info.isSymLink() ? (info.exists() ? info.canonicalFilePath() : info.symLinkTarget()) : path;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(updated->data(), static_cast<qint64>(updated->size())) !=
-        static_cast<qint64>(updated->size())) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return safefile::writeWhole(native, ini::store(*updated, old.encoding));
 }
 
 } // namespace profile

@@ -28,6 +28,9 @@ int getSection(const QString& path, const QString& section, int size);
 // cut to size - 2 bytes, as the Windows function does.
 Text getSectionNames(const QString& path, int size);
 
+// False when the file exists but cannot be read (no permission, a folder).
+bool readable(const QString& path);
+
 // Sets the key; the file is replaced atomically and only that line changes.
 bool writeString(const QString& path, const QString& section, const QString& key,
                  const QString& value);

@@ -36,6 +36,14 @@ bool moved(double now, int32_t stored) {
     return std::lround(now / TwipsPerPixel) != std::lround(stored / TwipsPerPixel);
 }
 
+// Whether the integer read gives the edge back as a stored position: beyond
+// the 16-bit range (a window on a second monitor far right) it would read as
+// "none" and never be saved again, so the old value is kept instead.
+bool storable(double edge) {
+    const double whole = std::trunc(edge);
+    return whole >= -32768 && whole <= 32767 && whole != -1;
+}
+
 } // namespace
 
 void Form_Load() {
@@ -49,13 +57,13 @@ void Form_Load() {
 void Form_Unload() {
     tools::trap(QStringLiteral("Form_Unload"), [] {
         const double left = MainForm->left();
-        if (globals::WindowPosX != -1 && moved(left, globals::WindowPosX))
+        if (globals::WindowPosX != -1 && moved(left, globals::WindowPosX) && storable(left))
             api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionX,
-                                        numbers::singleText(numbers::toSingle(left)));
+                                        numbers::fileText(numbers::toSingle(left)));
         const double top = MainForm->top();
-        if (globals::WindowPosY != -1 && moved(top, globals::WindowPosY))
+        if (globals::WindowPosY != -1 && moved(top, globals::WindowPosY) && storable(top))
             api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionY,
-                                        numbers::singleText(numbers::toSingle(top)));
+                                        numbers::fileText(numbers::toSingle(top)));
     });
 }
 

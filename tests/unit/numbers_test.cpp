@@ -43,9 +43,8 @@ TEST_P(InLocale, ReadsTheLocalesDecimalSeparatorOnly) {
     const QString other = QString::fromLatin1(GetParam().decimal) == QLatin1String(",")
                               ? QStringLiteral("3.5")
                               : QStringLiteral("3,5");
-    for (const QString& bad :
-         {QString(), QStringLiteral("-"), QStringLiteral("abc"), other, QStringLiteral("inf"),
-          QStringLiteral("nan"), QStringLiteral("1e999")})
+    for (const QString& bad : {QString(), QStringLiteral("-"), QStringLiteral("abc"), other,
+                               QStringLiteral("inf"), QStringLiteral("nan")})
         EXPECT_EQ(errorOf([&] { toDouble(bad); }), err::TypeMismatch) << bad.toStdString();
 }
 

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The user's glidwerk.ini survives everything that puts program files in
+# place: the build's own placement, an install over an installed folder, and
+# an upgrade from an unpacked package. Each time the program files are new and
+# the settings file holds the user's bytes.
+#
+# Usage: upgrade.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+src=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+user_ini() {
+    printf '[COMMON]\r\nDefaultPlane="Meine Maschine"\r\nWindowPositionX=-1500\r\n[Meine Maschine]\r\nDefaultHeight=3000\r\n' >"$1"
+}
+
+# The build's placement: a missing file is put there, an existing one kept.
+mkdir "$work/build"
+place() {
+    cmake -DGLIDWERK_SETTINGS_SOURCE="$src/data/glidwerk.ini" \
+          -DGLIDWERK_SETTINGS_FOLDER="$work/build" -P "$src/cmake/place-settings.cmake"
+}
+place
+cmp -s "$src/data/glidwerk.ini" "$work/build/glidwerk.ini" || fail "the build put no settings file in place"
+user_ini "$work/expected.ini"
+cp "$work/expected.ini" "$work/build/glidwerk.ini"
+place
+cmp -s "$work/expected.ini" "$work/build/glidwerk.ini" || fail "configuring again replaced the user's glidwerk.ini"
+
+# An installed folder in use, and the next version unpacked beside it.
+cmake --install "$build" --prefix "$work/installed" >/dev/null
+cp "$work/expected.ini" "$work/installed/glidwerk.ini"
+printf 'old program\n' >"$work/installed/glidwerk"
+cmake --install "$build" --prefix "$work/unpacked" >/dev/null
+[ -x "$work/unpacked/upgrade" ] || fail "the package has no upgrade script"
+"$work/unpacked/upgrade" "$work/installed" >/dev/null
+cmp -s "$work/expected.ini" "$work/installed/glidwerk.ini" || fail "the upgrade replaced the user's glidwerk.ini"
+cmp -s "$work/unpacked/glidwerk" "$work/installed/glidwerk" || fail "the upgrade left the old program"
+cmp -s "$work/unpacked/glidwerk.txt" "$work/installed/glidwerk.txt" || fail "the upgrade left the old help text"
+[ -x "$work/installed/glidwerk" ] || fail "the upgraded program is not executable"
+ls -A "$work/installed" | grep -q '\.new$' && fail "the upgrade left temporary files"
+
+# A folder without a settings file gets the delivered one.
+rm "$work/installed/glidwerk.ini"
+"$work/unpacked/upgrade" "$work/installed" >/dev/null
+cmp -s "$src/data/glidwerk.ini" "$work/installed/glidwerk.ini" || fail "the upgrade put no settings file in place"
+
+# The upgrade refuses to run on itself or on a folder that is not there.
+"$work/unpacked/upgrade" "$work/unpacked" 2>/dev/null && fail "the upgrade ran on its own folder"
+"$work/unpacked/upgrade" "$work/nowhere" 2>/dev/null && fail "the upgrade ran on a missing folder"
+echo "upgrade: ok"

@@ -1,0 +1,376 @@
+// The user's settings file is never lost or misread: a write that fails
+// leaves it whole, a write keeps what the user set on the file, every name
+// read from it is written back as the same bytes, UTF-16 files survive, and
+// numbers are read as numbers whatever their size.
+#include "calc/errors.h"
+#include "calc/numbers.h"
+#include "fixture.h"
+#include "settings/api.h"
+#include "settings/inifile.h"
+#include "settings/profile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+constexpr uid_t OtherUser = 4242;
+constexpr gid_t OtherGroup = 4343;
+
+std::string bytesOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<none>";
+    return f.readAll().toStdString();
+}
+
+void put(const QString& path, std::string_view bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())),
+              static_cast<qint64>(bytes.size()));
+}
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+const char* native(const QString& path) {
+    static QByteArray keep;
+    keep = QFile::encodeName(path);
+    return keep.constData();
+}
+
+// Runs `body` in a child process and returns its exit code (or 100 + signal).
+// The child may change its user or mounts without touching the test runner.
+int inChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+bool becomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0 &&
+           ::setresuid(Nobody, Nobody, Nobody) == 0;
+}
+
+int16_t writePosition(const QString& path, const char* value) {
+    return api::API_WriteProfileString(path, QStringLiteral("COMMON"),
+                                       QStringLiteral("WindowPositionX"),
+                                       QString::fromLatin1(value));
+}
+
+class SettingsFile : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.path() + QStringLiteral("/glidwerk.ini");
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+// A settings file of some size that fills its last block to the end, so
+// that a longer value needs a block the full disk no longer has.
+std::string bigSettings() {
+    std::string file = "[COMMON]\r\nWindowPositionX=100\r\n";
+    for (int i = 0; i < 400; ++i)
+        file += "[Aircraft " + std::to_string(i) + "]\r\nTextRunwayLength=" + std::string(40, 'x') +
+                "\r\n";
+    file += ";" + std::string(4096 - (file.size() + 3) % 4096, '-') + "\r\n";
+    return file;
+}
+
+// Fills the file system that holds `folder` to the last byte.
+void fill(const QString& folder) {
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return;
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), 4096) == 4096 && filler.flush()) {
+    }
+    while (filler.write("f", 1) == 1 && filler.flush()) {
+    }
+}
+
+// A full disk, made real: a small tmpfs filled to the brim where a mount
+// namespace can be had, else a file-size limit that every write meets.
+TEST_F(SettingsFile, AFullDiskLeavesTheFileWholeAndTheWriteFails) {
+    const std::string before = bigSettings();
+    for (bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "rewritten in place" : "replaced by rename");
+        ASSERT_EQ(before.size() % 4096, 0u);
+        const int code = inChild([&] {
+            const QString disk = dir.path() + QStringLiteral("/disk");
+            QDir().mkpath(disk);
+            QString file = path;
+            bool limited = false;
+            if (::unshare(CLONE_NEWNS) == 0 &&
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                ::mount("tmpfs", native(disk), "tmpfs", 0, "size=64k") == 0) {
+                file = disk + QStringLiteral("/glidwerk.ini");
+                put(file, before);
+                if (hardLinked)
+                    ::link(native(file), native(disk + QStringLiteral("/second")));
+                fill(disk);
+            } else {
+                put(file, before);
+                if (hardLinked)
+                    ::link(native(file), native(dir.path() + QStringLiteral("/second")));
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{before.size(), before.size()};
+                limited = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                if (!limited)
+                    return 3;
+            }
+            // The new value is longer, so the file must grow.
+            if (writePosition(file, "-1234567") != api::False) {
+                return 1;
+            }
+            if (bytesOf(file) != before)
+                return 2;
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << "1: the write reported success, 2: the file changed";
+        QFile::remove(dir.path() + QStringLiteral("/second"));
+    }
+}
+
+TEST_F(SettingsFile, AWriteAsRootKeepsOwnerGroupModeAndAttributes) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    put(path, "[COMMON]\nWindowPositionX=100\n");
+    ASSERT_EQ(::chown(native(path), OtherUser, OtherGroup), 0);
+    ASSERT_EQ(::chmod(native(path), 0640), 0);
+    const bool attributes = ::setxattr(native(path), "user.glidwerk", "kept", 4, 0) == 0;
+    EXPECT_EQ(writePosition(path, "200"), api::True);
+    EXPECT_EQ(bytesOf(path), "[COMMON]\nWindowPositionX=200\n");
+    const struct stat st = statOf(path);
+    EXPECT_EQ(st.st_uid, OtherUser);
+    EXPECT_EQ(st.st_gid, OtherGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (attributes) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(native(path), "user.glidwerk", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+}
+
+TEST_F(SettingsFile, AHardLinkedFileIsRewrittenWhereItStands) {
+    put(path, "[COMMON]\nWindowPositionX=100\n");
+    const QString other = dir.path() + QStringLiteral("/backup-link.ini");
+    ASSERT_EQ(::link(native(path), native(other)), 0);
+    const ino_t inode = statOf(path).st_ino;
+    EXPECT_EQ(writePosition(path, "-150"), api::True);
+    EXPECT_EQ(bytesOf(other), "[COMMON]\nWindowPositionX=-150\n");
+    EXPECT_EQ(statOf(path).st_ino, inode);
+    EXPECT_EQ(statOf(path).st_nlink, 2u);
+}
+
+// Folders where the program may write the file but not replace it: a
+// read-only folder, and a sticky shared folder with another user's file.
+TEST_F(SettingsFile, AFileThatMayBeWrittenButNotReplacedIsWritten) {
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        bool otherOwner;
+    };
+    for (const Case c :
+         {Case{"read-only folder", 0555, false}, Case{"sticky shared folder", 01777, true}}) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.path() + QStringLiteral("/") + QString::fromLatin1(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/glidwerk.ini");
+        put(file, "[COMMON]\nWindowPositionX=100\n");
+        ::chmod(native(file), 0666);
+        if (c.otherOwner && (::geteuid() != 0 || ::chown(native(file), OtherUser, OtherGroup)))
+            continue; // needs root to hand the file to someone else
+        ::chmod(native(dir.path()), 0755);
+        ::chmod(native(folder), c.folderMode);
+        const int code = inChild([&] {
+            if (::geteuid() == 0 && !becomeNobody())
+                return 3;
+            return writePosition(file, "-150") == api::True ? 0 : 1;
+        });
+        ::chmod(native(folder), 0755);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(bytesOf(file), "[COMMON]\nWindowPositionX=-150\n");
+        if (c.otherOwner) {
+            EXPECT_EQ(statOf(file).st_uid, OtherUser);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary
+    }
+}
+
+TEST_F(SettingsFile, AnUnreadableFileIsReportedAsSuchAndNeverWritten) {
+    put(path, "[COMMON]\nWindowPositionX=100\n");
+    ::chmod(native(path), 0222);
+    ::chmod(native(dir.path()), 0777);
+    platform.programDir = dir.path();
+    const int code = inChild([&] {
+        if (::geteuid() == 0 && !becomeNobody())
+            return 3;
+        if (!globals::Get_Inifile().isEmpty())
+            return 1;
+        if (platform.messages.size() != 1 ||
+            platform.messages[0].text !=
+                QStringLiteral("glidwerk.ini: Datei kann nicht gelesen werden !\n\n") + path)
+            return 2;
+        return writePosition(path, "200") == api::False ? 0 : 4;
+    });
+    ::chmod(native(path), 0644);
+    EXPECT_EQ(code, 0) << "1: path kept, 2: wrong message, 4: written";
+    EXPECT_EQ(bytesOf(path), "[COMMON]\nWindowPositionX=100\n");
+}
+
+// An aircraft named in Cyrillic in a file whose comment holds one
+// Windows-1252 byte: the list shows the name as the file is read, and the
+// default button stores the very bytes of its header.
+TEST_F(SettingsFile, ANameReadFromTheFileIsWrittenBackAsTheSameBytes) {
+    for (const std::string& comment :
+         {std::string("; K\xE4lte\n"), std::string("; K\xC3\xA4lte\n")}) {
+        const std::string header = "[\xD0\xA2\xD1\x83-154]";
+        put(path, comment + "[COMMON]\nDefaultPlane=\n" + header + "\nDefaultHeight=3000\n" +
+                      "[\x81\x8D\x8F\x90\x9D]\nDefaultHeight=1\n");
+        const QString names = api::API_GetPrivateProfileSectionNames(path);
+        const QStringList list = names.split(QChar(0), Qt::SkipEmptyParts);
+        ASSERT_EQ(list.size(), 3);
+        for (const QString& name : {list[1], list[2]}) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_EQ(api::API_WriteProfileString(
+                          path, QStringLiteral("COMMON"), QStringLiteral("DefaultPlane"),
+                          QStringLiteral("\"") + name + QStringLiteral("\"")),
+                      api::True);
+            const QString stored = api::API_GetProfileString(path, QStringLiteral("COMMON"),
+                                                             QStringLiteral("DefaultPlane"));
+            EXPECT_EQ(stored, name);
+            EXPECT_EQ(api::API_ExistsProfileSection(path, stored), api::True);
+        }
+        const std::string after = bytesOf(path);
+        EXPECT_NE(after.find("DefaultPlane=\"\x81\x8D\x8F\x90\x9D\"\n"), std::string::npos);
+        EXPECT_NE(after.find(header + "\nDefaultHeight=3000\n"), std::string::npos);
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+std::string utf16(std::u16string_view text, bool littleEndian) {
+    std::string out;
+    for (char16_t u : std::u16string(1, u'\xFEFF') + std::u16string(text)) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += littleEndian ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+}
+
+// What Notepad saves as "Unicode": read, and written back in UTF-16.
+TEST_F(SettingsFile, AUtf16FileIsReadAndWrittenInUtf16) {
+    for (bool le : {true, false}) {
+        SCOPED_TRACE(le ? "little endian" : "big endian");
+        put(path, utf16(u"[COMMON]\r\nLabelPlane=&Flugzeug:\r\nWindowPositionX=100\r\n"
+                        u"[Ту-154]\r\nDefaultHeight=3000\r\n[😀]\r\nk=1\r\n",
+                        le));
+        EXPECT_EQ(api::API_ExistsProfileSection(path, QStringLiteral("COMMON")), api::True);
+        EXPECT_EQ(
+            api::API_GetProfileString(path, QStringLiteral("COMMON"), QStringLiteral("LabelPlane")),
+            QStringLiteral("&Flugzeug:"));
+        EXPECT_EQ(api::API_GetPrivateProfileSectionNames(path),
+                  QString::fromUtf8("COMMON\0Ту-154\0😀\0", 6 + 1 + 8 + 1 + 4 + 1));
+        EXPECT_EQ(writePosition(path, "-150"), api::True);
+        EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("COMMON"),
+                                              QStringLiteral("DefaultPlane"),
+                                              QStringLiteral("\"Ту-154\"")),
+                  api::True);
+        EXPECT_EQ(
+            bytesOf(path),
+            utf16(u"[COMMON]\r\nLabelPlane=&Flugzeug:\r\nWindowPositionX=-150\r\n"
+                  u"DefaultPlane=\"Ту-154\"\r\n[Ту-154]\r\nDefaultHeight=3000\r\n[😀]\r\nk=1\r\n",
+                  le));
+    }
+    // An unpaired surrogate would not come back: such a file is never written.
+    const std::string broken = utf16(u"[COMMON]\r\nk=\xD800\r\n", true);
+    put(path, broken);
+    EXPECT_EQ(writePosition(path, "1"), api::False);
+    EXPECT_EQ(bytesOf(path), broken);
+}
+
+// Every locale writes a position the integer read gives back: ASCII digits
+// and minus sign, U+2212, marks and native digits notwithstanding.
+class FileNumbers : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam()))); }
+    void TearDown() override { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+};
+
+TEST_P(FileNumbers, ArePlainDigitsWithAnAsciiMinus) {
+    EXPECT_EQ(numbers::fileText(-1500.0f), QStringLiteral("-1500"));
+    EXPECT_EQ(numbers::fileText(32760.0f), QStringLiteral("32760"));
+    EXPECT_EQ(numbers::fileText(-0.0f), QStringLiteral("0"));
+    const QString half = numbers::fileText(-12.5f);
+    EXPECT_TRUE(half.startsWith(QStringLiteral("-12"))) << half.toStdString();
+    EXPECT_EQ(half.right(1), QStringLiteral("5"));
+    EXPECT_EQ(ini::leadingInteger(half.toStdString()), -12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FileNumbers,
+                         ::testing::Values("de_DE", "en_US", "sv_SE", "fi_FI", "nb_NO", "he_IL",
+                                           "ar_EG", "fa_IR"),
+                         [](const auto& info) { return std::string(info.param); });
+
+const std::string ManyDigits = "1" + std::string(310, '0');
+
+struct RangeCase {
+    const char* name;
+    const char* text;
+    int error; // 0: reads as `value`
+    double value;
+};
+
+class NumberRange : public ::testing::TestWithParam<RangeCase> {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+};
+
+TEST_P(NumberRange, BeyondTheDoubleIsAnOverflowBelowItZero) {
+    const RangeCase c = GetParam();
+    int got = 0;
+    double value = -1;
+    try {
+        value = numbers::toDouble(QString::fromLatin1(c.text));
+    } catch (const err::Error& e) {
+        got = e.number;
+    }
+    EXPECT_EQ(got, c.error);
+    if (c.error == 0) {
+        EXPECT_EQ(value, c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberRange,
+                         ::testing::Values(RangeCase{"HugeExponent", "1e400", err::Overflow, 0},
+                                           RangeCase{"NegativeHuge", "-1,5e400", err::Overflow, 0},
+                                           RangeCase{"ManyDigits", ManyDigits.c_str(),
+                                                     err::Overflow, 0},
+                                           RangeCase{"TinyExponent", "1e-400", 0, 0.0},
+                                           RangeCase{"TinyFraction", "0,000000001e-399", 0, 0.0},
+                                           RangeCase{"StillText", "1e400x", err::TypeMismatch, 0},
+                                           RangeCase{"Normal", "1,5e3", 0, 1500.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
