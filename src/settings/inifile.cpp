@@ -472,18 +472,33 @@ Loaded load(std::string raw) {
 std::string store(std::string_view working, Encoding encoding) {
     if (encoding == Encoding::Bytes)
         return std::string(working);
-    const QString text = QString::fromUtf8(working.data(), static_cast<qsizetype>(working.size()));
     std::string out;
-    out.reserve(2 + 2 * static_cast<size_t>(text.size()));
+    out.reserve(2 + 2 * working.size());
     const bool le = encoding == Encoding::Utf16LE;
-    auto put = [&](char16_t u) {
+    auto put = [&](char32_t u) {
         const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
         out.push_back(le ? lo : hi);
         out.push_back(le ? hi : lo);
     };
     put(0xFEFF);
-    for (QChar c : text)
-        put(c.unicode());
+    // The working bytes are UTF-8 (as load made them, and a write encodes
+    // into them), read sequence by sequence: every character, a leading
+    // U+FEFF of the text included, goes back as it came.
+    const auto* p = reinterpret_cast<const unsigned char*>(working.data());
+    const auto* end = p + working.size();
+    while (p < end) {
+        const unsigned char c = *p++;
+        int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+        char32_t cp = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
+        for (; more > 0 && p < end; --more)
+            cp = (cp << 6) | (*p++ & 0x3F);
+        if (cp >= 0x10000) {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            put(cp);
+        }
+    }
     return out;
 }
 

@@ -3,18 +3,22 @@
 #include "calc/errors.h"
 #include "ui/formmain_handlers.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,34 +40,59 @@ QRect twips(double left, double top, double width, double height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-// "MS Sans Serif" on Windows; elsewhere a sans serif whose widths fit the
-// captions into the boxes laid out for it. The likely family comes first:
-// every family missing before it costs the start a font search.
+// The layout's "MS Sans Serif" at 9.75 points (13 pixels) for the window
+// and 12 points (16 pixels) for the symbol buttons. Liberation Sans stands
+// in for it: measured, it fits every caption, result and delivered note
+// into the boxes laid out for the original at the same pixel sizes, where
+// DejaVu Sans, wider, does not. One family: every missing family before
+// the one found costs the start a font search.
 QFont uiFont(int pixelSize) {
-    QFont font;
-#ifdef Q_OS_WIN
-    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
-                      QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-#else
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif")});
-#endif
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(pixelSize);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
 
-void setColours(QWidget* w, const QColor& background, const QColor* text = nullptr) {
+// The caption's colour only: the style draws an option button's dot in the
+// Text colour, which stays the default so that the selection is plain to see.
+void setColours(QWidget* w, const QColor& background, const QColor* caption = nullptr) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, background);
     p.setColor(QPalette::Button, background);
-    if (text) {
-        p.setColor(QPalette::WindowText, *text);
-        p.setColor(QPalette::ButtonText, *text);
-        p.setColor(QPalette::Text, *text);
+    if (caption) {
+        p.setColor(QPalette::WindowText, *caption);
+        p.setColor(QPalette::ButtonText, *caption);
     }
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+// The option buttons of the layout are 375 twips (25 pixels) wide with the
+// caption beside the dot: the dot and the gap of the system's own option
+// buttons (13 and 3 pixels), not the wider ones of Qt's styles, leave the
+// caption its room.
+class OptionButtonStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        switch (metric) {
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return 13;
+        case PM_RadioButtonLabelSpacing:
+            return 3;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+// The results' widest texts ("11,17 °", "100:00") in their 37-pixel boxes:
+// the window's font, a little narrower.
+QFont resultFont() {
+    QFont font = uiFont(FormMainWindow::WindowFontPixels);
+    font.setStretch(88);
+    return font;
 }
 
 QString displayText(QString text) {
@@ -86,7 +115,7 @@ void FormMainWindow::build() {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(glidwerkIcon());
     setColours(this, Background);
-    setFont(uiFont(11));
+    setFont(uiFont(WindowFontPixels));
     setFixedSize(px(7965), px(3540));
 
     auto add = [this](QWidget* w, const char* name, QRect geometry, const char* tip = nullptr) {
@@ -109,9 +138,12 @@ void FormMainWindow::build() {
         add(e, name, g, tip);
         return e;
     };
+    auto* optionStyle = new OptionButtonStyle;
+    optionStyle->setParent(this);
     auto option = [&](QWidget* parent, const char* name, const char* caption, QRect g,
                       const char* tip, bool captionLeft) {
         auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+        b->setStyle(optionStyle);
         if (captionLeft)
             b->setLayoutDirection(Qt::RightToLeft);
         add(b, name, g, tip);
@@ -119,7 +151,8 @@ void FormMainWindow::build() {
     };
     auto button = [&](const char* name, const char* caption, QRect g, const char* tip, int size) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setFont(uiFont(size));
+        if (size > 0) // else the window's font
+            b->setFont(uiFont(size));
         add(b, name, g, tip);
         return b;
     };
@@ -163,9 +196,11 @@ void FormMainWindow::build() {
         label(this, "LabelAngelInDegrees", "Flugwinkel in Grad:", twips(495, 2700, 2130, 255));
     QLabel* angle = label(this, "rate_grad", "3,3 °", twips(2700, 2700, 555, 285));
     angle->setToolTip(QStringLiteral("Flugwinkel"));
+    angle->setFont(resultFont());
     QLabel* lTime = label(this, "LabelTime", "Zeitdauer in h:min:", twips(495, 3060, 2130, 255));
     QLabel* time = label(this, "dauer", "00:07", twips(2700, 3060, 555, 285));
     time->setToolTip(QStringLiteral("benötigte Zeitdauer"));
+    time->setFont(resultFont());
     QPushButton* more = button("pbMore", ">", twips(3285, 2745, 240, 510),
                                "blendet Flugzeug-Infos ein oder aus", 16);
 
@@ -191,7 +226,7 @@ void FormMainWindow::build() {
     setColours(approach, Background);
     departure->setChecked(true);
 
-    QPushButton* ini = button("pbIni", "ini", twips(3825, 630, 285, 285), "Ini-File", 12);
+    QPushButton* ini = button("pbIni", "ini", twips(3825, 630, 285, 285), "Ini-File", 0);
     QPushButton* copyright =
         button("pbCopyright", "©", twips(4140, 630, 285, 285), "Copyright", 16);
     setColours(copyright, Background);
@@ -227,15 +262,82 @@ void FormMainWindow::build() {
     lHeight->setBuddy(height);
     lSpeed->setBuddy(speed);
     lRate->setBuddy(rate);
-    lAngle->setBuddy(height);
-    lTime->setBuddy(height);
     lPlane->setBuddy(planes);
+    // The rows of the angle and the time hold no field: their labels lead nowhere.
+    (void)lAngle;
+    (void)lTime;
 
-    // Tab order by the layout's tab indexes.
-    QWidget* order[] = {height,    speed,    rate, more, planes, ini, copyright, help,
-                        departure, approach, o10,  o11,  o12,    o13, dist,      setDefault};
+    // Each option array is a group of its own. Exclusive groups also keep a
+    // selected button on when it is selected again.
+    auto group = [this](std::initializer_list<QRadioButton*> buttons) {
+        auto* g = new QButtonGroup(this);
+        g->setExclusive(true);
+        for (QRadioButton* b : buttons) {
+            b->setAutoExclusive(false);
+            g->addButton(b);
+            b->installEventFilter(this);
+        }
+        connect(g, &QButtonGroup::buttonToggled, this, [this] { updateFocusStops(); });
+        m_groups.push_back(g);
+    };
+    group({o10, o11, o12, o13});
+    group({departure, approach});
+
+    // Tab order by the layout's tab indexes; info (10) is no stop but Tab
+    // from it goes on from its place.
+    QWidget* order[] = {height,   speed, rate, more, planes, ini, copyright, help,      departure,
+                        approach, notes, o10,  o11,  o12,    o13, dist,      setDefault};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
+        m_focusPolicy.insert(it.value(), it.value()->focusPolicy());
+    updateFocusStops();
+}
+
+// Within an option group only the selected button is a Tab stop (a click
+// still focuses any), and a control outside the window's visible width is
+// none: Tab must not reach what the user cannot see.
+void FormMainWindow::updateFocusStops() {
+    const int visibleWidth = QWidget::width();
+    for (auto it = m_focusPolicy.cbegin(); it != m_focusPolicy.cend(); ++it) {
+        QWidget* w = it.key();
+        Qt::FocusPolicy policy = it.value();
+        if (auto* b = qobject_cast<QRadioButton*>(w))
+            policy = b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus;
+        if (policy != Qt::NoFocus && w->mapTo(this, QPoint(0, 0)).x() >= visibleWidth)
+            policy = Qt::NoFocus;
+        if (w->focusPolicy() != policy)
+            w->setFocusPolicy(policy);
+    }
+}
+
+// The arrow keys move between the buttons of one group and select the one
+// they reach, as a click would; they never leave the group.
+bool FormMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    int step = 0;
+    if (key == Qt::Key_Right || key == Qt::Key_Down)
+        step = 1;
+    else if (key == Qt::Key_Left || key == Qt::Key_Up)
+        step = -1;
+    auto* button = qobject_cast<QRadioButton*>(watched);
+    if (step == 0 || !button || !button->group())
+        return QWidget::eventFilter(watched, event);
+    // The buttons in the order they stand on screen.
+    QList<QAbstractButton*> buttons = button->group()->buttons();
+    std::sort(buttons.begin(), buttons.end(), [this](QAbstractButton* a, QAbstractButton* b) {
+        const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    const qsizetype n = buttons.size();
+    const qsizetype at = buttons.indexOf(button);
+    QAbstractButton* next = buttons[(at + step + n) % n];
+    next->setFocus(Qt::TabFocusReason);
+    if (!next->isChecked())
+        next->click();
+    return true;
 }
 
 void FormMainWindow::wire() {
@@ -445,6 +547,7 @@ void FormMainWindow::setTop(double twips) {
 }
 void FormMainWindow::setWidth(double twips) {
     setFixedWidth(px(twips - FrameWidth));
+    updateFocusStops();
 }
 
 QIcon glidwerkIcon() {

@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 
 #include <QHash>
+#include <QList>
 #include <QWidget>
 
 class QCloseEvent;
@@ -47,8 +48,12 @@ public:
     void setTop(double twips) override;
     void setWidth(double twips) override;
 
+    // The window's font size in pixels: the layout's 9.75 points.
+    static constexpr int WindowFontPixels = 13;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* need(const QString& name) const; // raises 340 for an unknown name
@@ -56,8 +61,12 @@ private:
     QScrollBar* spinner(const QString& name) const;
     void build();
     void wire();
+    void updateFocusStops();
 
     QHash<QString, QWidget*> m_controls;
+    QHash<QWidget*, Qt::FocusPolicy>
+        m_focusPolicy; // as built, before updateFocusStops applies its rules
+    QList<class QButtonGroup*> m_groups;
     QString m_infoText; // as written, CR LF included; the box shows plain line breaks
 };
 

@@ -146,7 +146,12 @@ void flugzeug_Click() {
 }
 
 void Option2_Click(int16_t) {
-    init::SetPlaneInfoTexte(MainForm->text(List));
+    // With no aircraft chosen there is no approach or departure speed and no
+    // notes: the switch leaves the user's fields alone.
+    const QString plane = MainForm->text(List);
+    if (plane.isEmpty())
+        return;
+    init::SetPlaneInfoTexte(plane);
 }
 
 void pbDefault_Click() {

@@ -27,7 +27,7 @@ TEST_F(Delivered, StartsQuietlyAndEveryAircraftLoads) {
     EXPECT_EQ(platform.beeps, 0);
     EXPECT_EQ(window.width(), 3720); // no default aircraft: narrow
     EXPECT_EQ(window.focusName(), QStringLiteral("hoehe"));
-    EXPECT_EQ(text("LabelDistance"), QStringLiteral("&Entfernung in Nm:"));
+    EXPECT_EQ(text("LabelDistance"), QStringLiteral("&Entfernung in NM:"));
     const int count = window.listCount(QStringLiteral("flugzeug"));
     EXPECT_GE(count, 11);
     for (int i = 1; i < count; ++i) {
@@ -46,6 +46,28 @@ TEST_F(Delivered, StartsQuietlyAndEveryAircraftLoads) {
             EXPECT_GT(text("info").size(), 60);
         }
     }
+}
+
+// Each aircraft's default rate at its approach speed gives the usual 3° path:
+// with the distance computed, the window shows the angle of rate and speed.
+TEST_F(Delivered, ApproachValuesGiveAThreeDegreePath) {
+    FormMain::Form_Load();
+    window.select(QStringLiteral("Option1(0)"));
+    window.select(QStringLiteral("Option2(0)"));
+    const int count = window.listCount(QStringLiteral("flugzeug"));
+    for (int i = 1; i < count; ++i) {
+        window.setListIndex(QStringLiteral("flugzeug"), i);
+        SCOPED_TRACE(window.listEntry(QStringLiteral("flugzeug"), i).toStdString());
+        QString angle = text("rate_grad");
+        ASSERT_TRUE(angle.endsWith(QStringLiteral(" °"))) << angle.toStdString();
+        angle.chop(2);
+        bool ok = false;
+        const double degrees = angle.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        ASSERT_TRUE(ok) << angle.toStdString();
+        EXPECT_GE(degrees, 2.7);
+        EXPECT_LE(degrees, 3.3);
+    }
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 } // namespace
