@@ -192,12 +192,13 @@ void FormMainWindow::build() {
     spin->setFocusPolicy(Qt::NoFocus);
     add(spin, "VScrollRate", twips(3375, 1935, 150, 330));
 
-    QLabel* lAngle =
-        label(this, "LabelAngelInDegrees", "Flugwinkel in Grad:", twips(495, 2700, 2130, 255));
+    // The rows of the angle and the time hold no field: their labels have no
+    // buddy, so an access key in their caption leads nowhere.
+    label(this, "LabelAngelInDegrees", "Flugwinkel in Grad:", twips(495, 2700, 2130, 255));
     QLabel* angle = label(this, "rate_grad", "3,3 °", twips(2700, 2700, 555, 285));
     angle->setToolTip(QStringLiteral("Flugwinkel"));
     angle->setFont(resultFont());
-    QLabel* lTime = label(this, "LabelTime", "Zeitdauer in h:min:", twips(495, 3060, 2130, 255));
+    label(this, "LabelTime", "Zeitdauer in h:min:", twips(495, 3060, 2130, 255));
     QLabel* time = label(this, "dauer", "00:07", twips(2700, 3060, 555, 285));
     time->setToolTip(QStringLiteral("benötigte Zeitdauer"));
     time->setFont(resultFont());
@@ -263,9 +264,6 @@ void FormMainWindow::build() {
     lSpeed->setBuddy(speed);
     lRate->setBuddy(rate);
     lPlane->setBuddy(planes);
-    // The rows of the angle and the time hold no field: their labels lead nowhere.
-    (void)lAngle;
-    (void)lTime;
 
     // Each option array is a group of its own. Exclusive groups also keep a
     // selected button on when it is selected again.

@@ -95,6 +95,12 @@ waitfor has_size 531x236 || fail "after pbMore the window is $(size), want 531x2
 xdotool mousemove --window "$window" 227 200 click 1
 waitfor has_size 242x236 || fail "a second pbMore left the window at $(size), want 242x236"
 
+# --- Select the selected option again: by a click and by its access key. --
+# Option1(3) sits at 45,1980 twips, 375 by 330: its middle is pixel 15,143.
+# It stays selected, so the distance typed next still computes the rate.
+xdotool mousemove --window "$window" 15 143 click 1
+xdotool key --clearmodifiers alt+3
+
 # --- Type a distance; the rate is computed. Copy it as a user would. ------
 # entfernung: 2655,180 twips (middle 200,24); rate: 2655,1935 (middle 200,141).
 xdotool mousemove --window "$window" 200 24 click 1
