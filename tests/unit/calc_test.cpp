@@ -25,6 +25,10 @@ struct SolveCase {
     int beeps;
 };
 
+void PrintTo(const SolveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Solve : public ProgramTest, public ::testing::WithParamInterface<SolveCase> {};
 
 TEST_P(Solve, WritesTheComputedFieldTimeAndAngle) {

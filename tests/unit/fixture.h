@@ -6,14 +6,10 @@
 #include "controltable.h"
 #include "recordingplatform.h"
 
+#include "printing.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -27,6 +27,10 @@ struct LookupCase {
     const char* want; // nullptr: missing
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Lookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(Lookup, FollowsWindowsConventions) {
@@ -83,6 +87,10 @@ struct WriteCase {
     const char* value;
     const char* after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Write : public ::testing::TestWithParam<WriteCase> {};
 

@@ -26,6 +26,10 @@ struct LocaleCase {
     const char* decimal; // "8,6" or "8.6"
 };
 
+void PrintTo(const LocaleCase& c, std::ostream* os) {
+    *os << c.locale;
+}
+
 class InLocale : public ::testing::TestWithParam<LocaleCase> {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale))); }
@@ -157,6 +161,10 @@ struct RoundCase {
     double in;
     int out16; // 0x7FFFFFFF: overflow
 };
+
+void PrintTo(const RoundCase& c, std::ostream* os) {
+    *os << c.in << " -> " << c.out16;
+}
 
 class Round16 : public ::testing::TestWithParam<RoundCase> {};
 

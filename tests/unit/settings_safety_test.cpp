@@ -342,6 +342,10 @@ struct RangeCase {
     double value;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NumberRange : public ::testing::TestWithParam<RangeCase> {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }

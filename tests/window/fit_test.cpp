@@ -3,6 +3,7 @@
 // substitute for the layout's font keeps working when texts or fonts change.
 #include "app/globals.h"
 #include "app/init.h"
+#include "printing.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
 #include "ui/formmain.h"

@@ -2,6 +2,7 @@
 // access keys and Tab stops, with real key events sent to the focused widget.
 #include "app/globals.h"
 #include "app/init.h"
+#include "printing.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
 #include "ui/formmain.h"
