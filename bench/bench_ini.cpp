@@ -5,7 +5,6 @@
 #include "recordingplatform.h"
 #include "settings/api.h"
 
-#include <QFile>
 #include <benchmark/benchmark.h>
 #ifdef HAVE_INIH
 #include <ini.h>
@@ -14,66 +13,64 @@
 
 namespace {
 
-QString settingsFile(int sections) {
+Text settingsFile(int sections) {
     return bench::generatedSettings(sections);
 }
 
-QString lastSection(int n) {
+Text lastSection(int n) {
     return bench::sectionName(n - 1);
 }
 
 void BM_LookupFirst(benchmark::State& state) {
-    const QString path = settingsFile(static_cast<int>(state.range(0)));
+    const Text path = settingsFile(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(api::API_GetProfileString(path, QStringLiteral("Flugzeug 0"),
-                                                           QStringLiteral("DefaultRate")));
+        benchmark::DoNotOptimize(api::API_GetProfileString(path, u"Flugzeug 0", u"DefaultRate"));
 }
 
 void BM_LookupLast(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const QString path = settingsFile(n);
+    const Text path = settingsFile(n);
     for (auto _ : state)
-        benchmark::DoNotOptimize(api::API_GetProfileString(
-            path, lastSection(n), QStringLiteral("TextSpeedInfoDeparture")));
+        benchmark::DoNotOptimize(
+            api::API_GetProfileString(path, lastSection(n), u"TextSpeedInfoDeparture"));
 }
 
 void BM_ChooseAircraftReads(benchmark::State& state) {
     // The reads of choosing the last aircraft: 3 values, 6 notes, 2 speeds, 5 captions, 2 spare.
     const int n = static_cast<int>(state.range(0));
-    const QString path = settingsFile(n);
+    const Text path = settingsFile(n);
     for (auto _ : state)
         for (int i = 0; i < 18; ++i)
-            benchmark::DoNotOptimize(
-                api::API_GetProfileString(path, i < 13 ? lastSection(n) : QStringLiteral("COMMON"),
-                                          QStringLiteral("TextSpeedInfoDeparture")));
+            benchmark::DoNotOptimize(api::API_GetProfileString(
+                path, i < 13 ? lastSection(n) : u"COMMON", u"TextSpeedInfoDeparture"));
 }
 
 void BM_SectionNames(benchmark::State& state) {
-    const QString path = settingsFile(static_cast<int>(state.range(0)));
+    const Text path = settingsFile(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(api::API_GetPrivateProfileSectionNames(path));
 }
 
 void BM_Write(benchmark::State& state) {
-    const QString path = settingsFile(static_cast<int>(state.range(0)));
+    const Text path = settingsFile(static_cast<int>(state.range(0)));
     int i = 0;
     for (auto _ : state)
-        api::API_WriteProfileString(path, QStringLiteral("COMMON"),
-                                    QStringLiteral("WindowPositionX"), QString::number(i++ % 2));
+        api::API_WriteProfileString(path, u"COMMON", u"WindowPositionX",
+                                    text::fromLatin1(std::to_string(i++ % 2)));
 }
 
 #ifdef HAVE_INIH
 void BM_InihParseLast(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const QByteArray path = QFile::encodeName(settingsFile(n));
-    const QByteArray section = lastSection(n).toUtf8();
+    const std::string path = text::toUtf8(settingsFile(n));
+    const std::string section = text::toUtf8(lastSection(n));
     struct Want {
         const char* section;
         std::string value;
-    } want{section.constData(), {}};
+    } want{section.c_str(), {}};
     for (auto _ : state) {
         ini_parse(
-            path.constData(),
+            path.c_str(),
             [](void* user, const char* s, const char* k, const char* v) {
                 auto* w = static_cast<Want*>(user);
                 if (std::strcmp(s, w->section) == 0 &&

@@ -4,9 +4,10 @@
 #include "app/globals.h"
 #include "app/init.h"
 #include "generated_ini.h"
-#include "ui/formmain.h"
+#include "shell/qt/formmain.h"
+#include "shell/qt/qtext.h"
+#include "shell/qt/realplatform.h"
 #include "ui/formmain_handlers.h"
-#include "ui/realplatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ namespace {
 class QuietPlatform : public RealPlatform {
 public:
     void beep() override { ++complaints; }
-    void messageBox(const QString&, const QString&, MessageIcon) override { ++complaints; }
+    void messageBox(const Text&, const Text&, MessageIcon) override { ++complaints; }
     int complaints = 0;
 };
 
@@ -137,7 +138,7 @@ void BM_ChooseLastAircraft(benchmark::State& state) {
     globals::IniFile = bench::generatedSettings(sections);
     // The list holds only the names that fit its 2000-character buffer, so
     // the last two sections of the big file are added to it by hand.
-    const QString list = QStringLiteral("flugzeug");
+    const Text list = u"flugzeug";
     started.window.listAdd(list, bench::sectionName(sections - 2));
     started.window.listAdd(list, bench::sectionName(sections - 1));
     const int last = started.window.listCount(list) - 1;
@@ -145,13 +146,13 @@ void BM_ChooseLastAircraft(benchmark::State& state) {
     int i = 0;
     for (auto _ : state)
         started.window.setListIndex(list, last - (i++ & 1));
-    if (started.window.text(QStringLiteral("info")).isEmpty())
+    if (started.window.text(u"info").empty())
         state.SkipWithError("the aircraft's notes were not loaded");
     failed(state, started.platform);
 }
 
 void BM_ReadWholeFile(benchmark::State& state) {
-    const QString path = bench::generatedSettings(static_cast<int>(state.range(0)));
+    const QString path = toQt(bench::generatedSettings(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         QFile f(path);
         f.open(QIODevice::ReadOnly);

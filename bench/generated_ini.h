@@ -2,24 +2,33 @@
 // temporary folder for the benchmarks.
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
-#include <QString>
-#include <QTemporaryDir>
+#include "calc/text.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string>
+#include <unistd.h>
 
 namespace bench {
 
-inline QString generatedSettings(int sections) {
-    static QTemporaryDir dir;
-    static std::map<int, QString> made;
+// The file's path, as the program's text.
+inline Text generatedSettings(int sections) {
+    static std::string dir;
+    static std::map<int, Text> made;
+    if (dir.empty()) {
+        char pattern[] = "/tmp/glidwerk-bench-XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        dir = pattern;
+    }
     auto it = made.find(sections);
     if (it != made.end())
         return it->second;
-    QByteArray out = "[COMMON]\r\nDefaultItemForCalculation=3\r\nDefaultItemForEditing=1\r\n"
-                     "DefaultHeight=3000\r\nDefaultVelocity=120\r\nDefaultRate=600\r\n";
+    std::string out = "[COMMON]\r\nDefaultItemForCalculation=3\r\nDefaultItemForEditing=1\r\n"
+                      "DefaultHeight=3000\r\nDefaultVelocity=120\r\nDefaultRate=600\r\n";
     for (int i = 0; i < sections; ++i) {
-        out += "\r\n[Flugzeug " + QByteArray::number(i) +
+        out += "\r\n[Flugzeug " + std::to_string(i) +
                "]\r\nDefaultHeight=3000\r\nDefaultVelocity=120\r\n"
                "DefaultRate=700\r\nDefaultVelocityApproach=90\r\nDefaultVelocityDeparture=100\r\n"
                "TextRunwayLength=Landung ca. 1500 m, Start ca. 2100 m\r\nTextFlapSpeeds=Klappen 1 "
@@ -28,15 +37,17 @@ inline QString generatedSettings(int sections) {
                "Klappen voll\r\n"
                "TextStartConfiguration=Klappen 1+F\r\nTextSpeedInfoDeparture=V2 ca. 150 KIAS\r\n";
     }
-    const QString path = dir.filePath(QStringLiteral("s%1.ini").arg(sections));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return made[sections] = path;
+    const std::string path = dir + "/s" + std::to_string(sections) + ".ini";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::abort();
+    }
+    return made[sections] = text::fromUtf8(path);
 }
 
-inline QString sectionName(int i) {
-    return QStringLiteral("Flugzeug %1").arg(i);
+inline Text sectionName(int i) {
+    return u"Flugzeug " + text::fromLatin1(std::to_string(i));
 }
 
 } // namespace bench

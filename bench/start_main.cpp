@@ -1,9 +1,9 @@
 // glidwerk's own start, as in src/main.cpp, ending after the first frame.
 #include "app/globals.h"
 #include "first_frame.h"
-#include "ui/formmain.h"
+#include "shell/qt/formmain.h"
+#include "shell/qt/realplatform.h"
 #include "ui/formmain_handlers.h"
-#include "ui/realplatform.h"
 
 #include <QApplication>
 

@@ -1,6 +1,7 @@
 #include "app/globals.h"
 
 #include "calc/berechnungen.h"
+#include "calc/numbers.h"
 #include "settings/api.h"
 #include "settings/keys.h"
 #include "settings/profile.h"
@@ -13,22 +14,22 @@ namespace globals {
 Controls* MainForm = nullptr;
 Platform* System = nullptr;
 OptionArray CalcOptions;
-QString IniFile;
-QString DefaultPlaneName;
+Text IniFile;
+Text DefaultPlaneName;
 int32_t WindowPosX = -1;
 int32_t WindowPosY = -1;
 
 // "Option1(2)". The names of the first ten members are kept, since every
 // recalculation asks for several options by name.
-static QString member(const QString& array, int index) {
-    static QString cachedArray;
-    static QString cached[10];
+static Text member(const Text& array, int index) {
+    static Text cachedArray;
+    static Text cached[10];
     if (index < 0 || index > 9)
-        return array + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+        return array + u'(' + numbers::intText(index) + u')';
     if (array != cachedArray) {
         cachedArray = array;
         for (int i = 0; i < 10; ++i)
-            cached[i] = array + QLatin1Char('(') + QChar(u'0' + i) + QLatin1Char(')');
+            cached[i] = array + u'(' + static_cast<char16_t>(u'0' + i) + u')';
     }
     return cached[index];
 }
@@ -50,35 +51,39 @@ void reset(Controls* window, Platform* platform) {
     WindowPosX = -1;
     WindowPosY = -1;
     berechnungen::resetState();
+    if (platform)
+        numbers::setFormat(platform->numberFormat());
 }
 
 void SetGlobals() {
-    tools::trap(QStringLiteral("SetGlobals"), [] {
-        CalcOptions = OptionArray{QStringLiteral("Option1")};
+    tools::trap(u"SetGlobals", [] {
+        // The user's number format as it stands at start.
+        numbers::setFormat(System->numberFormat());
+        CalcOptions = OptionArray{u"Option1"};
         IniFile = Get_Inifile();
         DefaultPlaneName = api::API_GetProfileString(IniFile, keys::Common, keys::DefaultPlane);
     });
 }
 
-QString Get_Inifile() {
+Text Get_Inifile() {
     // The trap's title carries the path as far as it was built, so it is
     // written out here rather than armed with a fixed title.
-    QString path;
-    QString result;
+    Text path;
+    Text result;
     try {
         path = tools::Add_AppPath(keys::IniFileName);
         System->fileLength(path); // only whether the file exists matters
         if (!profile::readable(path)) {
             // Not the same as a file without [COMMON]: say what is wrong and where.
-            System->messageBox(keys::IniFileName +
-                                   QStringLiteral(": Datei kann nicht gelesen werden !\n\n") + path,
+            System->messageBox(keys::IniFileName + u": Datei kann nicht gelesen werden !\n\n" +
+                                   path,
                                tools::AppTitle, MessageIcon::Stop);
             return result;
         }
         result = path;
     } catch (const err::Error& e) {
         tools::detail::CurrentError current(e.number);
-        tools::ShowError(QStringLiteral("Get_Inifile: ") + path);
+        tools::ShowError(u"Get_Inifile: " + path);
         result.clear();
     }
     return result;

@@ -2,7 +2,7 @@
 // place so that a test can put them back to their start state.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 #include <cstdint>
 
 class Controls;
@@ -12,7 +12,7 @@ namespace globals {
 
 // The option-button array Option1: option i is selected when Option1(i) is on.
 struct OptionArray {
-    QString name;
+    Text name;
     bool selected(int index) const;
     void select(int index) const;
 };
@@ -20,8 +20,8 @@ struct OptionArray {
 extern Controls* MainForm;
 extern Platform* System;
 extern OptionArray CalcOptions;
-extern QString IniFile;
-extern QString DefaultPlaneName;
+extern Text IniFile;
+extern Text DefaultPlaneName;
 extern int32_t WindowPosX;
 extern int32_t WindowPosY;
 
@@ -34,6 +34,6 @@ void SetGlobals();
 
 // The settings file's full path beside the executable; the empty text after
 // reporting it when there is no such file.
-QString Get_Inifile();
+Text Get_Inifile();
 
 } // namespace globals

@@ -17,21 +17,20 @@ using globals::MainForm;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const Text CrLf = u"\r\n";
 
-QString common(const QString& key) {
+Text common(const Text& key) {
     return API_GetProfileString(IniFile, keys::Common, key);
 }
 
-void sectionMessage(const QString& section) {
-    globals::System->messageBox(keys::IniFileName + QStringLiteral(": Section [") + section +
-                                    QStringLiteral("] not found !"),
+void sectionMessage(const Text& section) {
+    globals::System->messageBox(keys::IniFileName + u": Section [" + section + u"] not found !",
                                 tools::AppTitle, MessageIcon::Stop);
 }
 
 // A block of the notes: caption, ": ", text.
-QString block(const QString& captionKey, const QString& text) {
-    return common(captionKey) + QStringLiteral(": ") + text;
+Text block(const Text& captionKey, const Text& text) {
+    return common(captionKey) + u": " + text;
 }
 
 const char* const PanelControls[] = {"flugzeug", "Option2(0)",  "Option2(1)", "info",
@@ -40,7 +39,7 @@ const char* const PanelControls[] = {"flugzeug", "Option2(0)",  "Option2(1)", "i
 } // namespace
 
 void InitApp() {
-    tools::trap(QStringLiteral("InitApp"), [] {
+    tools::trap(u"InitApp", [] {
         globals::SetGlobals();
         GetCommons();
         SetWindowStartupAndPosition();
@@ -48,16 +47,16 @@ void InitApp() {
 }
 
 void GetCommons() {
-    tools::trap(QStringLiteral("GetCommons"), [] {
+    tools::trap(u"GetCommons", [] {
         if (!api::API_ExistsProfileSection(IniFile, keys::Common))
             sectionMessage(keys::Common);
 
         for (const keys::WindowText& t : keys::WindowTexts) {
-            const QString value = common(QString::fromLatin1(t.key));
+            const Text value = common(text::fromLatin1(t.key));
             if (t.tooltip)
-                MainForm->setToolTip(QString::fromLatin1(t.control), value);
+                MainForm->setToolTip(text::fromLatin1(t.control), value);
             else
-                MainForm->setText(QString::fromLatin1(t.control), value);
+                MainForm->setText(text::fromLatin1(t.control), value);
         }
 
         // Read as a number, so "02" selects Option1(2); the empty text raises 13.
@@ -67,34 +66,33 @@ void GetCommons() {
             err::raise(err::NoSuchControl);
         globals::CalcOptions.select(numbers::toInt16(item));
 
-        if (globals::DefaultPlaneName.isEmpty())
+        if (globals::DefaultPlaneName.empty())
             SetPlaneValues(keys::Common);
         else if (!api::API_ExistsProfileSection(IniFile, globals::DefaultPlaneName))
             sectionMessage(globals::DefaultPlaneName);
 
-        MainForm->setSpinnerValue(
-            QStringLiteral("VScrollRate"),
-            numbers::toInt16(numbers::toDouble(MainForm->text(berechnungen::FieldRate))));
+        MainForm->setSpinnerValue(u"VScrollRate", numbers::toInt16(numbers::toDouble(
+                                                      MainForm->text(berechnungen::FieldRate))));
         berechnungen::Berechne(berechnungen::TagDistance);
         FillPlanesComboBox(globals::DefaultPlaneName);
     });
 }
 
-void FillPlanesComboBox(const QString& defaultName) {
-    tools::trap(QStringLiteral("FillPlanesComboBox"), [&] {
-        const QString list = QStringLiteral("flugzeug");
-        const QString names = api::API_GetPrivateProfileSectionNames(IniFile);
-        MainForm->listAdd(list, QString());
+void FillPlanesComboBox(const Text& defaultName) {
+    tools::trap(u"FillPlanesComboBox", [&] {
+        const Text list = u"flugzeug";
+        const Text names = api::API_GetPrivateProfileSectionNames(IniFile);
+        MainForm->listAdd(list, Text());
         int count = 0;
         int chosen = 0;
         // Every name is closed by a NUL; a last piece without one was cut
         // off by the buffer and is left out.
-        qsizetype start = 0;
+        size_t start = 0;
         while (start < names.size()) {
-            const qsizetype pos = names.indexOf(QChar(0), start);
-            if (pos < 0)
+            const size_t pos = names.find(u'\0', start);
+            if (pos == Text::npos)
                 break;
-            const QString name = names.mid(start, pos - start);
+            const Text name = names.substr(start, pos - start);
             if (name != keys::Common) {
                 ++count;
                 MainForm->listAdd(list, name);
@@ -103,12 +101,12 @@ void FillPlanesComboBox(const QString& defaultName) {
             }
             start = pos + 1;
         }
-        MainForm->setListIndex(list, defaultName.isEmpty() ? -1 : chosen);
+        MainForm->setListIndex(list, defaultName.empty() ? -1 : chosen);
     });
 }
 
-void SetPlaneValues(const QString& section) {
-    tools::trap(QStringLiteral("SetPlaneValues"), [&] {
+void SetPlaneValues(const Text& section) {
+    tools::trap(u"SetPlaneValues", [&] {
         MainForm->setText(berechnungen::FieldHeight,
                           API_GetProfileString(IniFile, section, keys::DefaultHeight));
         MainForm->setText(berechnungen::FieldVelocity,
@@ -119,58 +117,55 @@ void SetPlaneValues(const QString& section) {
     });
 }
 
-void SetPlaneInfoTexte(const QString& section) {
-    tools::trap(QStringLiteral("SetPlaneInfoTexte"), [&] {
-        auto text = [&](const QString& key) { return API_GetProfileString(IniFile, section, key); };
-        QString runway = text(keys::TextRunwayLength);
-        if (!runway.isEmpty())
+void SetPlaneInfoTexte(const Text& section) {
+    tools::trap(u"SetPlaneInfoTexte", [&] {
+        auto text = [&](const Text& key) { return API_GetProfileString(IniFile, section, key); };
+        Text runway = text(keys::TextRunwayLength);
+        if (!runway.empty())
             runway = block(keys::LabelRunwayLength, runway) + CrLf + CrLf;
         if (section == keys::Common)
             return; // COMMON has no notes
 
-        QString speed;
-        QString notes;
-        if (MainForm->isSelected(QStringLiteral("Option2(0)"))) {
+        Text speed;
+        Text notes;
+        if (MainForm->isSelected(u"Option2(0)")) {
             speed = text(keys::DefaultVelocityApproach);
-            if (speed.isEmpty())
+            if (speed.empty())
                 speed = text(keys::DefaultVelocity);
             MainForm->setText(berechnungen::FieldVelocity, speed);
-            QString flaps = text(keys::TextFlapSpeeds);
-            if (!flaps.isEmpty())
+            Text flaps = text(keys::TextFlapSpeeds);
+            if (!flaps.empty())
                 flaps = block(keys::LabelFlapSpeeds, flaps) + CrLf + CrLf;
-            const QString speedInfo =
-                block(keys::LabelSpeedInfo, text(keys::TextSpeedInfoApproach));
-            const QString landing =
+            const Text speedInfo = block(keys::LabelSpeedInfo, text(keys::TextSpeedInfoApproach));
+            const Text landing =
                 block(keys::LabelLandingConfiguration, text(keys::TextLandingConfiguration));
             notes = runway + flaps + speedInfo + CrLf + CrLf + landing;
         } else {
             speed = text(keys::DefaultVelocityDeparture);
-            if (speed.isEmpty())
+            if (speed.empty())
                 speed = text(keys::DefaultVelocity);
             MainForm->setText(berechnungen::FieldVelocity, speed);
-            const QString takeoff =
+            const Text takeoff =
                 block(keys::LabelStartConfiguration, text(keys::TextStartConfiguration));
-            const QString speedInfo =
-                block(keys::LabelSpeedInfo, text(keys::TextSpeedInfoDeparture));
+            const Text speedInfo = block(keys::LabelSpeedInfo, text(keys::TextSpeedInfoDeparture));
             notes = runway + takeoff + CrLf + CrLf + speedInfo;
         }
-        MainForm->setText(QStringLiteral("info"), notes);
+        MainForm->setText(u"info", notes);
     });
 }
 
 void SetWindowState(int16_t expanded) {
-    tools::trap(QStringLiteral("SetWindowState"), [&] {
+    tools::trap(u"SetWindowState", [&] {
         MainForm->setWidth(expanded ? ExpandedWidth : CollapsedWidth);
-        MainForm->setText(QStringLiteral("pbMore"),
-                          expanded ? QStringLiteral("<") : QStringLiteral(">"));
+        MainForm->setText(u"pbMore", expanded ? u"<" : u">");
         for (const char* name : PanelControls)
-            MainForm->setVisible(QString::fromLatin1(name), expanded != 0);
+            MainForm->setVisible(text::fromLatin1(name), expanded != 0);
     });
 }
 
 void SetWindowStartupAndPosition() {
-    tools::trap(QStringLiteral("SetWindowStartupAndPosition"), [] {
-        SetWindowState(globals::DefaultPlaneName.isEmpty() ? api::False : api::True);
+    tools::trap(u"SetWindowStartupAndPosition", [] {
+        SetWindowState(globals::DefaultPlaneName.empty() ? api::False : api::True);
         globals::WindowPosX =
             api::API_GetProfileInt(IniFile, keys::Common, keys::WindowPositionX, -1);
         globals::WindowPosY =

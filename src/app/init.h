@@ -2,7 +2,7 @@
 // profiles, and the window's two widths and its position.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 #include <cstdint>
 
 namespace init {
@@ -10,9 +10,9 @@ namespace init {
 void InitApp();
 void GetCommons();
 
-void FillPlanesComboBox(const QString& defaultName);
-void SetPlaneValues(const QString& section);
-void SetPlaneInfoTexte(const QString& section);
+void FillPlanesComboBox(const Text& defaultName);
+void SetPlaneValues(const Text& section);
+void SetPlaneInfoTexte(const Text& section);
 
 void SetWindowState(int16_t expanded);
 void SetWindowStartupAndPosition();

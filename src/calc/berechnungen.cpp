@@ -30,7 +30,7 @@ constexpr double QuarterTurn = 1.5708;
 constexpr float HalfTurnDegrees = 180.0f;
 constexpr double HalfTurn = 3.14159265358979;
 
-double field(const QString& name) {
+double field(const Text& name) {
     return toDouble(MainForm->text(name));
 }
 
@@ -44,8 +44,8 @@ template <typename Body> void beepOnError(Body&& body) {
 }
 
 struct Quantity {
-    const QString& field;
-    const QString& tag;
+    const Text& field;
+    const Text& tag;
     void (*solve)();
 };
 
@@ -56,10 +56,10 @@ const Quantity Quantities[] = {
     {FieldRate, TagRate, CalcRate},
 };
 
-void refuse(const QString& fieldName, const QString& why) {
+void refuse(const Text& fieldName, const Text& why) {
     globals::System->beep();
-    globals::System->messageBox(QStringLiteral("Der Wert ") + MainForm->text(fieldName) + why,
-                                tools::AppTitle, MessageIcon::None);
+    globals::System->messageBox(u"Der Wert " + MainForm->text(fieldName) + why, tools::AppTitle,
+                                MessageIcon::None);
     MainForm->setFocus(fieldName);
 }
 
@@ -114,19 +114,19 @@ void CalcTime() {
         const double d = field(FieldDistance);
         const double v = field(FieldVelocity);
         int16_t minutes = toInt16(divide(checked(d * MinutesPerHourD), v));
-        QString hours;
+        Text hours;
         if (minutes >= 60) {
             const double h = wholePart(minutes / MinutesPerHourD);
             minutes = toInt16(minutes - 60 * h);
             hours = intText(static_cast<long long>(h));
         } else {
-            hours = QStringLiteral("00");
+            hours = u"00";
         }
         if (hours.size() == 1)
-            hours.prepend(QLatin1Char('0'));
-        hours += QLatin1Char(':');
+            hours.insert(hours.begin(), u'0');
+        hours += u':';
         if (minutes < 10)
-            hours += QLatin1Char('0');
+            hours += u'0';
         hours += intText(minutes);
         MainForm->setText(LabelDuration, hours);
     });
@@ -144,28 +144,28 @@ void CalcAngle() {
         const double g = toSingle(std::atan(divide(-k, squareRoot(-k * k + One))) + QuarterTurn);
         const float deg = toSingle(divide(checked(g * HalfTurnDegrees), HalfTurn));
         const double rounded = std::nearbyint(static_cast<double>(deg) * 100.0) / 100.0;
-        MainForm->setText(LabelAngle, singleText(toSingle(rounded)) + QStringLiteral(" °"));
+        MainForm->setText(LabelAngle, singleText(toSingle(rounded)) + u" °");
     });
 }
 
 bool Check_Eingaben() {
     bool verdict = true;
     tools::trap(
-        QStringLiteral("Check_Eingaben"),
+        u"Check_Eingaben",
         [&] {
             for (int i = 0; i < 4; ++i) {
                 if (CalcOptions.selected(i))
                     continue; // the computed field is not checked
-                const QString& name = Quantities[i].field;
-                if (MainForm->text(name).isEmpty())
-                    MainForm->setText(name, QStringLiteral("0"));
-                const QString text = MainForm->text(name);
+                const Text& name = Quantities[i].field;
+                if (MainForm->text(name).empty())
+                    MainForm->setText(name, u"0");
+                const Text text = MainForm->text(name);
                 if (!tools::IsInteger(text)) {
                     verdict = false;
-                    refuse(name, QStringLiteral(" muß ganzzahlig sein !"));
+                    refuse(name, u" muß ganzzahlig sein !");
                 } else if (toDouble(text) < 0) {
                     verdict = false;
-                    refuse(name, QStringLiteral(" muß positiv sein !"));
+                    refuse(name, u" muß positiv sein !");
                 }
             }
         },
@@ -176,11 +176,11 @@ bool Check_Eingaben() {
     return verdict;
 }
 
-void Berechne(const QString& tag) {
+void Berechne(const Text& tag) {
     if (g_calculating)
         return;
     g_calculating = true;
-    tools::trap(QStringLiteral("Berechne"), [&] {
+    tools::trap(u"Berechne", [&] {
         if (!Check_Eingaben()) {
             g_calculating = false;
             return;
@@ -191,8 +191,8 @@ void Berechne(const QString& tag) {
                 changed = i;
         if (changed < 0) {
             globals::System->beep();
-            globals::System->messageBox(QStringLiteral("Ungültiger Fall in Berechne: ") + tag,
-                                        tools::AppTitle, MessageIcon::None);
+            globals::System->messageBox(u"Ungültiger Fall in Berechne: " + tag, tools::AppTitle,
+                                        MessageIcon::None);
         } else {
             for (int i = 0; i < 4; ++i) {
                 if (i != changed && CalcOptions.selected(i))

@@ -2,22 +2,22 @@
 // the one entry point of every recalculation.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 
 namespace berechnungen {
 
 // The four quantity fields with their tags and option indexes.
-inline const QString FieldDistance = QStringLiteral("entfernung");
-inline const QString FieldHeight = QStringLiteral("hoehe");
-inline const QString FieldVelocity = QStringLiteral("geschwindigkeit");
-inline const QString FieldRate = QStringLiteral("rate");
-inline const QString LabelDuration = QStringLiteral("dauer");
-inline const QString LabelAngle = QStringLiteral("rate_grad");
+inline const Text FieldDistance = u"entfernung";
+inline const Text FieldHeight = u"hoehe";
+inline const Text FieldVelocity = u"geschwindigkeit";
+inline const Text FieldRate = u"rate";
+inline const Text LabelDuration = u"dauer";
+inline const Text LabelAngle = u"rate_grad";
 
-inline const QString TagDistance = QStringLiteral("Entfernung");
-inline const QString TagHeight = QStringLiteral("Hoehe");
-inline const QString TagVelocity = QStringLiteral("Geschwindigkeit");
-inline const QString TagRate = QStringLiteral("Rate");
+inline const Text TagDistance = u"Entfernung";
+inline const Text TagHeight = u"Hoehe";
+inline const Text TagVelocity = u"Geschwindigkeit";
+inline const Text TagRate = u"Rate";
 
 // Each reads the fields it needs and writes one field or label as its last
 // step; on any failure it beeps and writes nothing.
@@ -30,7 +30,7 @@ void CalcAngle();
 
 // Checks the input fields, solves the selected quantity, refreshes time and
 // angle. A call made while one runs returns at once.
-void Berechne(const QString& tag);
+void Berechne(const Text& tag);
 
 // Checks every field that is not computed; true when all passed.
 bool Check_Eingaben();

@@ -6,32 +6,32 @@ void raise(int number) {
     throw Error{number};
 }
 
-QString description(int number) {
+Text description(int number) {
     switch (number) {
     case InvalidCall:
-        return QStringLiteral("Unzulässiger Prozeduraufruf oder ungültiges Argument");
+        return u"Unzulässiger Prozeduraufruf oder ungültiges Argument";
     case Overflow:
-        return QStringLiteral("Überlauf");
+        return u"Überlauf";
     case 7:
-        return QStringLiteral("Nicht genügend Speicher");
+        return u"Nicht genügend Speicher";
     case 9:
-        return QStringLiteral("Index außerhalb des gültigen Bereichs");
+        return u"Index außerhalb des gültigen Bereichs";
     case DivisionByZero:
-        return QStringLiteral("Division durch Null");
+        return u"Division durch Null";
     case TypeMismatch:
-        return QStringLiteral("Typen unverträglich");
+        return u"Typen unverträglich";
     case FileNotFound:
-        return QStringLiteral("Datei nicht gefunden");
+        return u"Datei nicht gefunden";
     case 75:
-        return QStringLiteral("Fehler beim Zugriff auf Pfad/Datei");
+        return u"Fehler beim Zugriff auf Pfad/Datei";
     case PathNotFound:
-        return QStringLiteral("Pfad nicht gefunden");
+        return u"Pfad nicht gefunden";
     case NoSuchControl:
-        return QStringLiteral("Steuerelementfeld-Element existiert nicht");
+        return u"Steuerelementfeld-Element existiert nicht";
     case InvalidPropertyValue:
-        return QStringLiteral("Unzulässiger Eigenschaftswert");
+        return u"Unzulässiger Eigenschaftswert";
     default:
-        return QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
+        return u"Anwendungs- oder objektdefinierter Fehler";
     }
 }
 

@@ -2,7 +2,7 @@
 // German description. Procedures raise them; traps (ui/tools.h) catch them.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 
 namespace err {
 
@@ -25,6 +25,6 @@ struct Error {
 [[noreturn]] void raise(int number);
 
 // The standard description of an error number.
-QString description(int number);
+Text description(int number);
 
 } // namespace err

@@ -5,7 +5,7 @@
 
 namespace tools {
 
-bool IsInteger(const QString& text) {
+bool IsInteger(const Text& text) {
     try {
         numbers::toInt32(numbers::toDouble(text));
         return true;

@@ -10,11 +10,11 @@
 
 namespace api {
 
-int16_t API_GetProfileInt(const QString& file, const QString& section, const QString& key,
+int16_t API_GetProfileInt(const Text& file, const Text& section, const Text& key,
                           int16_t fallback) {
     int16_t result = 0;
     tools::trap(
-        QStringLiteral("API_GetProfileInt"),
+        u"API_GetProfileInt",
         [&] {
             const long long n = profile::getInt(file, section, key, fallback);
             if (n < std::numeric_limits<int16_t>::min() || n > std::numeric_limits<int16_t>::max())
@@ -30,36 +30,36 @@ int16_t API_GetProfileInt(const QString& file, const QString& section, const QSt
     return result;
 }
 
-QString API_GetProfileString(const QString& file, const QString& section, const QString& key) {
-    QString result;
-    tools::trap(QStringLiteral("API_GetProfileString"), [&] {
-        result = profile::getString(file, section, key, QString(), ValueBufferSize).text;
+Text API_GetProfileString(const Text& file, const Text& section, const Text& key) {
+    Text result;
+    tools::trap(u"API_GetProfileString", [&] {
+        result = profile::getString(file, section, key, Text(), ValueBufferSize).text;
     });
     return result;
 }
 
-int16_t API_ExistsProfileSection(const QString& file, const QString& section) {
+int16_t API_ExistsProfileSection(const Text& file, const Text& section) {
     int16_t result = False;
-    tools::trap(QStringLiteral("API_ExistsProfileSection"), [&] {
+    tools::trap(u"API_ExistsProfileSection", [&] {
         result = profile::getSection(file, section, SectionBufferSize) > 0 ? True : False;
     });
     return result;
 }
 
-QString API_GetPrivateProfileSectionNames(const QString& file) {
-    QString result;
-    tools::trap(QStringLiteral("API_GetPrivateProfileSectionNames"), [&] {
-        const profile::Text names = profile::getSectionNames(file, SectionNamesBufferSize);
-        result = names.count == 0 ? QString() : names.text;
+Text API_GetPrivateProfileSectionNames(const Text& file) {
+    Text result;
+    tools::trap(u"API_GetPrivateProfileSectionNames", [&] {
+        const profile::Result names = profile::getSectionNames(file, SectionNamesBufferSize);
+        result = names.count == 0 ? Text() : names.text;
     });
     return result;
 }
 
-int16_t API_WriteProfileString(const QString& file, const QString& section, const QString& key,
-                               const QString& value) {
+int16_t API_WriteProfileString(const Text& file, const Text& section, const Text& key,
+                               const Text& value) {
     int16_t result = False;
     // Reported under the name of the system function it stands for.
-    tools::trap(QStringLiteral("WritePrivateProfileString"),
+    tools::trap(u"WritePrivateProfileString",
                 [&] { result = profile::writeString(file, section, key, value) ? True : False; });
     return result;
 }
@@ -68,9 +68,9 @@ int16_t API_WriteProfileString(const QString& file, const QString& section, cons
 
 namespace tools {
 
-QString Add_AppPath(const QString& name) {
-    QString result;
-    trap(QStringLiteral("Add_AppPath"), [&] {
+Text Add_AppPath(const Text& name) {
+    Text result;
+    trap(u"Add_AppPath", [&] {
         // The directory's last character is not looked at: a root directory gives two separators.
         result = globals::System->exeDir() + globals::System->pathSeparator() + name;
     });

@@ -3,19 +3,18 @@
 // rest of the program relies on. Module tools: Add_AppPath.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 #include <cstdint>
 
 namespace api {
 
-int16_t API_GetProfileInt(const QString& file, const QString& section, const QString& key,
-                          int16_t fallback);
-QString API_GetProfileString(const QString& file, const QString& section, const QString& key);
-int16_t API_ExistsProfileSection(const QString& file, const QString& section);
+int16_t API_GetProfileInt(const Text& file, const Text& section, const Text& key, int16_t fallback);
+Text API_GetProfileString(const Text& file, const Text& section, const Text& key);
+int16_t API_ExistsProfileSection(const Text& file, const Text& section);
 // Every section name followed by one NUL; the empty text for none.
-QString API_GetPrivateProfileSectionNames(const QString& file);
-int16_t API_WriteProfileString(const QString& file, const QString& section, const QString& key,
-                               const QString& value);
+Text API_GetPrivateProfileSectionNames(const Text& file);
+int16_t API_WriteProfileString(const Text& file, const Text& section, const Text& key,
+                               const Text& value);
 
 // Truth values of the program: true is -1, false 0.
 constexpr int16_t True = -1;
@@ -30,5 +29,5 @@ constexpr int SectionNamesBufferSize = 2000;
 
 namespace tools {
 // The executable's directory, the separator, the name.
-QString Add_AppPath(const QString& name);
+Text Add_AppPath(const Text& name);
 } // namespace tools

@@ -42,7 +42,7 @@ bool sameName(std::string_view bytes, const Name& name, const File& file) {
     }
     if (!hasNonAscii(bytes))
         return false;
-    return decode(bytes, file.utf8()).compare(name.text, Qt::CaseInsensitive) == 0;
+    return text::equalIgnoringCase(decode(bytes, file.utf8()), name.text);
 }
 
 // A header's name: up to the first "]" (which the caller has found) and
@@ -236,15 +236,15 @@ bool File::utf8() const {
     return m_utf8;
 }
 
-Name::Name(const QString& t) : text(t), isAscii(true) {
-    for (QChar c : t) {
-        if (c.unicode() >= 0x80) {
+Name::Name(const Text& t) : text(t), isAscii(true) {
+    for (char16_t c : t) {
+        if (c >= 0x80) {
             isAscii = false;
             break;
         }
     }
     if (isAscii)
-        ascii = t.toStdString();
+        ascii.assign(t.begin(), t.end());
 }
 
 std::optional<std::string_view> findValue(const File& file, const Name& section, const Name& key) {
@@ -290,8 +290,8 @@ std::vector<std::string_view> sectionNames(std::string_view file) {
     return names;
 }
 
-std::optional<std::string> withValue(const File& f, const QString& sectionText,
-                                     const QString& keyText, const QString& valueText) {
+std::optional<std::string> withValue(const File& f, const Text& sectionText, const Text& keyText,
+                                     const Text& valueText) {
     const std::string_view file = f.bytes();
     const bool utf8 = f.utf8();
     const std::string section = encode(sectionText, utf8);
@@ -404,29 +404,28 @@ bool isUtf8(std::string_view bytes) {
     return true;
 }
 
-QString decode(std::string_view bytes, bool utf8) {
+Text decode(std::string_view bytes, bool utf8) {
     if (utf8)
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+        return text::fromUtf8(bytes);
+    Text out;
+    out.reserve(bytes.size());
     for (char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        out += (u >= 0x80 && u < 0xA0) ? QChar(Cp1252High[u - 0x80]) : QChar(u);
+        out.push_back((u >= 0x80 && u < 0xA0) ? Cp1252High[u - 0x80] : char16_t(u));
     }
     return out;
 }
 
-QString decode(std::string_view bytes) {
+Text decode(std::string_view bytes) {
     return decode(bytes, isUtf8(bytes));
 }
 
-std::string encode(const QString& text, bool utf8) {
+std::string encode(const Text& text, bool utf8) {
     if (utf8)
-        return text.toStdString();
+        return text::toUtf8(text);
     std::string out;
-    out.reserve(static_cast<size_t>(text.size()));
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    out.reserve(text.size());
+    for (const char16_t u : text) {
         const char b = cp1252Byte(u);
         out.push_back(b != 0 || u == 0 ? b : '?');
     }

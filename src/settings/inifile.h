@@ -6,7 +6,7 @@
 // valid UTF-8, else Windows-1252; a UTF-16 file is worked on as UTF-8.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +33,8 @@ private:
 
 // A section or key name asked for, prepared once per lookup.
 struct Name {
-    explicit Name(const QString& text);
-    QString text;
+    explicit Name(const Text& text);
+    Text text;
     std::string ascii; // its bytes when the name is plain ASCII
     bool isAscii;
 };
@@ -53,8 +53,8 @@ std::vector<std::string_view> sectionNames(std::string_view file);
 
 // The file with the key set to the value, every other byte unchanged;
 // nullopt when the names or the value cannot be stored as one line.
-std::optional<std::string> withValue(const File& file, const QString& section, const QString& key,
-                                     const QString& value);
+std::optional<std::string> withValue(const File& file, const Text& section, const Text& key,
+                                     const Text& value);
 
 // The integer a value begins with: an optional minus sign and decimal digits,
 // read up to the first other character; 0 when it begins with anything else.
@@ -62,9 +62,9 @@ long long leadingInteger(std::string_view value);
 
 // Encodings.
 bool isUtf8(std::string_view bytes);
-QString decode(std::string_view bytes, bool utf8);
-QString decode(std::string_view bytes);             // UTF-8 where valid, else Windows-1252
-std::string encode(const QString& text, bool utf8); // "?" for what Windows-1252 cannot hold
+Text decode(std::string_view bytes, bool utf8);
+Text decode(std::string_view bytes);             // UTF-8 where valid, else Windows-1252
+std::string encode(const Text& text, bool utf8); // "?" for what Windows-1252 cannot hold
 
 // A file as read from disk and the bytes the layer works on. A UTF-16 file
 // (with its byte-order mark) is worked on as UTF-8 and stored back as UTF-16.

@@ -1,40 +1,40 @@
 // Every section and key name of the settings file, named once.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 
 namespace keys {
 
-inline const QString IniFileName = QStringLiteral("glidwerk.ini");
-inline const QString HelpFileName = QStringLiteral("glidwerk.txt");
-inline const QString Common = QStringLiteral("COMMON");
+inline const Text IniFileName = u"glidwerk.ini";
+inline const Text HelpFileName = u"glidwerk.txt";
+inline const Text Common = u"COMMON";
 
 // Start settings and window position.
-inline const QString DefaultPlane = QStringLiteral("DefaultPlane");
-inline const QString DefaultItemForCalculation = QStringLiteral("DefaultItemForCalculation");
-inline const QString DefaultItemForEditing = QStringLiteral("DefaultItemForEditing");
-inline const QString WindowPositionX = QStringLiteral("WindowPositionX");
-inline const QString WindowPositionY = QStringLiteral("WindowPositionY");
+inline const Text DefaultPlane = u"DefaultPlane";
+inline const Text DefaultItemForCalculation = u"DefaultItemForCalculation";
+inline const Text DefaultItemForEditing = u"DefaultItemForEditing";
+inline const Text WindowPositionX = u"WindowPositionX";
+inline const Text WindowPositionY = u"WindowPositionY";
 
 // Captions of the notes' blocks.
-inline const QString LabelRunwayLength = QStringLiteral("LabelRunwayLength");
-inline const QString LabelFlapSpeeds = QStringLiteral("LabelFlapSpeeds");
-inline const QString LabelSpeedInfo = QStringLiteral("LabelSpeedInfo");
-inline const QString LabelLandingConfiguration = QStringLiteral("LabelLandingConfiguration");
-inline const QString LabelStartConfiguration = QStringLiteral("LabelStartConfiguration");
+inline const Text LabelRunwayLength = u"LabelRunwayLength";
+inline const Text LabelFlapSpeeds = u"LabelFlapSpeeds";
+inline const Text LabelSpeedInfo = u"LabelSpeedInfo";
+inline const Text LabelLandingConfiguration = u"LabelLandingConfiguration";
+inline const Text LabelStartConfiguration = u"LabelStartConfiguration";
 
 // Keys of an aircraft section (the first three also in COMMON).
-inline const QString DefaultHeight = QStringLiteral("DefaultHeight");
-inline const QString DefaultVelocity = QStringLiteral("DefaultVelocity");
-inline const QString DefaultRate = QStringLiteral("DefaultRate");
-inline const QString DefaultVelocityApproach = QStringLiteral("DefaultVelocityApproach");
-inline const QString DefaultVelocityDeparture = QStringLiteral("DefaultVelocityDeparture");
-inline const QString TextRunwayLength = QStringLiteral("TextRunwayLength");
-inline const QString TextFlapSpeeds = QStringLiteral("TextFlapSpeeds");
-inline const QString TextSpeedInfoApproach = QStringLiteral("TextSpeedInfoApproach");
-inline const QString TextLandingConfiguration = QStringLiteral("TextLandingConfiguration");
-inline const QString TextStartConfiguration = QStringLiteral("TextStartConfiguration");
-inline const QString TextSpeedInfoDeparture = QStringLiteral("TextSpeedInfoDeparture");
+inline const Text DefaultHeight = u"DefaultHeight";
+inline const Text DefaultVelocity = u"DefaultVelocity";
+inline const Text DefaultRate = u"DefaultRate";
+inline const Text DefaultVelocityApproach = u"DefaultVelocityApproach";
+inline const Text DefaultVelocityDeparture = u"DefaultVelocityDeparture";
+inline const Text TextRunwayLength = u"TextRunwayLength";
+inline const Text TextFlapSpeeds = u"TextFlapSpeeds";
+inline const Text TextSpeedInfoApproach = u"TextSpeedInfoApproach";
+inline const Text TextLandingConfiguration = u"TextLandingConfiguration";
+inline const Text TextStartConfiguration = u"TextStartConfiguration";
+inline const Text TextSpeedInfoDeparture = u"TextSpeedInfoDeparture";
 
 // The window's texts read at start: key, control, and whether it sets the
 // caption or the tooltip. A label's key is its control name.

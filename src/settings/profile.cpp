@@ -1,24 +1,34 @@
 #include "settings/profile.h"
 
+#include "app/globals.h"
 #include "settings/inifile.h"
-#include "settings/safefile.h"
+#include "ui/platform.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace profile {
 
 namespace {
 
-std::string nativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
+// A file's bytes as the layer works on them, with their encoding decided by
+// the platform's code page (UTF-16 files whatever it is).
+struct Read {
+    ini::Loaded loaded;
+    SettingsCodePage codePage;
+    ini::File file() const {
+        if (loaded.encoding != ini::Encoding::Bytes)
+            return loaded.file();
+        if (codePage.detectUtf8)
+            return ini::File(loaded.bytes);
+        return ini::File(loaded.bytes, codePage.codePage == 65001);
+    }
+};
 
 // One read of the whole file; empty when it cannot be read.
-ini::Loaded readFile(const QString& path) {
+Read readFile(const Text& path) {
     std::string raw;
-    safefile::readWhole(nativePath(path), raw);
-    return ini::load(std::move(raw));
+    globals::System->readFile(path, raw);
+    return Read{ini::load(std::move(raw)), globals::System->settingsCodePage()};
 }
 
 // Cuts to at most max bytes without splitting a UTF-8 sequence of a UTF-8 file.
@@ -34,36 +44,36 @@ std::string_view cut(std::string_view value, size_t max, bool utf8) {
 
 } // namespace
 
-long long getInt(const QString& path, const QString& section, const QString& key, int fallback) {
-    const ini::Loaded file = readFile(path);
+long long getInt(const Text& path, const Text& section, const Text& key, int fallback) {
+    const Read file = readFile(path);
     const auto value = ini::findValue(file.file(), ini::Name(section), ini::Name(key));
     if (!value || value->empty())
         return fallback;
     return ini::leadingInteger(*value);
 }
 
-Text getString(const QString& path, const QString& section, const QString& key,
-               const QString& fallback, int size) {
-    const ini::Loaded loaded = readFile(path);
+Result getString(const Text& path, const Text& section, const Text& key, const Text& fallback,
+                 int size) {
+    const Read loaded = readFile(path);
     const ini::File file = loaded.file();
     const auto value = ini::findValue(file, ini::Name(section), ini::Name(key));
     if (!value)
-        return {fallback.left(size - 1), 0};
+        return {fallback.substr(0, static_cast<size_t>(size - 1)), 0};
     const bool utf8 = file.utf8();
     const std::string_view head = cut(*value, static_cast<size_t>(size - 1), utf8);
     return {ini::decode(head, utf8), static_cast<int>(head.size())};
 }
 
-int getSection(const QString& path, const QString& section, int size) {
-    const ini::Loaded file = readFile(path);
+int getSection(const Text& path, const Text& section, int size) {
+    const Read file = readFile(path);
     const std::string entries = ini::sectionEntries(file.file(), ini::Name(section));
     return static_cast<int>(std::min(entries.size(), static_cast<size_t>(size - 2)));
 }
 
-Text getSectionNames(const QString& path, int size) {
-    const ini::Loaded loaded = readFile(path);
+Result getSectionNames(const Text& path, int size) {
+    const Read loaded = readFile(path);
     const ini::File file = loaded.file();
-    Text out;
+    Result out;
     size_t used = 0;
     const size_t limit = static_cast<size_t>(size - 2);
     for (std::string_view name : ini::sectionNames(file.bytes())) {
@@ -77,35 +87,33 @@ Text getSectionNames(const QString& path, int size) {
             return out;
         }
         out.text += ini::decode(name, utf8);
-        out.text += QChar(0);
+        out.text.push_back(u'\0');
         used += name.size() + 1;
     }
     out.count = static_cast<int>(used);
     return out;
 }
 
-bool readable(const QString& path) {
+bool readable(const Text& path) {
     std::string ignored;
-    return safefile::readWhole(nativePath(path), ignored) != safefile::ReadResult::Unreadable;
+    return globals::System->readFile(path, ignored) != ReadResult::Unreadable;
 }
 
-bool writeString(const QString& path, const QString& section, const QString& key,
-                 const QString& value) {
-    if (path.isEmpty())
+bool writeString(const Text& path, const Text& section, const Text& key, const Text& value) {
+    if (path.empty())
         return false;
-    const std::string native = nativePath(path);
     std::string raw;
     // A file that exists but cannot be read is never overwritten: we would
     // lose what we could not see.
-    if (safefile::readWhole(native, raw) == safefile::ReadResult::Unreadable)
+    if (globals::System->readFile(path, raw) == ReadResult::Unreadable)
         return false;
-    const ini::Loaded old = ini::load(std::move(raw));
-    if (!old.writable)
+    const Read old{ini::load(std::move(raw)), globals::System->settingsCodePage()};
+    if (!old.loaded.writable)
         return false;
     const auto updated = ini::withValue(old.file(), section, key, value);
     if (!updated)
         return false;
-    return safefile::writeWhole(native, ini::store(*updated, old.encoding));
+    return globals::System->writeFile(path, ini::store(*updated, old.loaded.encoding));
 }
 
 } // namespace profile

@@ -4,35 +4,34 @@
 // Windows functions of the same purpose.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 
 namespace profile {
 
-struct Text {
-    QString text; // at most size - 1 bytes of the file's text, decoded
+struct Result {
+    Text text; // at most size - 1 bytes of the file's text, decoded
     int count = 0;
 };
 
 // The integer a value begins with; the default when the file, section or key is missing
 // or the value is empty.
-long long getInt(const QString& path, const QString& section, const QString& key, int fallback);
+long long getInt(const Text& path, const Text& section, const Text& key, int fallback);
 
 // The key's value cut to size - 1 bytes; the fallback (and count 0) when it is missing.
-Text getString(const QString& path, const QString& section, const QString& key,
-               const QString& fallback, int size);
+Result getString(const Text& path, const Text& section, const Text& key, const Text& fallback,
+                 int size);
 
 // The number of bytes the section's entries fill (0: missing or without entries).
-int getSection(const QString& path, const QString& section, int size);
+int getSection(const Text& path, const Text& section, int size);
 
 // Every section name followed by one NUL; a list longer than the buffer is
 // cut to size - 2 bytes, as the Windows function does.
-Text getSectionNames(const QString& path, int size);
+Result getSectionNames(const Text& path, int size);
 
 // False when the file exists but cannot be read (no permission, a folder).
-bool readable(const QString& path);
+bool readable(const Text& path);
 
 // Sets the key; the file is replaced atomically and only that line changes.
-bool writeString(const QString& path, const QString& section, const QString& key,
-                 const QString& value);
+bool writeString(const Text& path, const Text& section, const Text& key, const Text& value);
 
 } // namespace profile

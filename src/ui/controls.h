@@ -1,10 +1,10 @@
 // The window as the procedures see it: controls reached by name, one property
-// at a time. The real window (ui/formmain.h) implements it; tests use a plain
+// at a time. Each shell's window implements it; tests use a plain
 // table of named values. Writes raise the control's change event before they
 // return, exactly as a user's edit would.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 
 // Window geometry is in twips; 15 twips make one device-independent pixel.
 constexpr double TwipsPerPixel = 15.0;
@@ -14,33 +14,33 @@ public:
     virtual ~Controls() = default;
 
     // Text of a field, caption of a label or button, current text of the list.
-    virtual QString text(const QString& name) const = 0;
-    virtual void setText(const QString& name, const QString& text) = 0;
+    virtual Text text(const Text& name) const = 0;
+    virtual void setText(const Text& name, const Text& text) = 0;
 
-    virtual QString toolTip(const QString& name) const = 0;
-    virtual void setToolTip(const QString& name, const QString& text) = 0;
+    virtual Text toolTip(const Text& name) const = 0;
+    virtual void setToolTip(const Text& name, const Text& text) = 0;
 
-    virtual bool isVisible(const QString& name) const = 0;
-    virtual void setVisible(const QString& name, bool visible) = 0;
+    virtual bool isVisible(const Text& name) const = 0;
+    virtual void setVisible(const Text& name, bool visible) = 0;
 
     // Option buttons, named with their index: "Option1(2)". An unknown name raises 340.
-    virtual bool isSelected(const QString& name) const = 0;
-    virtual void select(const QString& name) = 0;
+    virtual bool isSelected(const Text& name) const = 0;
+    virtual void select(const Text& name) = 0;
 
     // The rate spinner. A value outside -32767..32767 raises 380 and changes nothing.
-    virtual int spinnerValue(const QString& name) const = 0;
-    virtual void setSpinnerValue(const QString& name, int value) = 0;
+    virtual int spinnerValue(const Text& name) const = 0;
+    virtual void setSpinnerValue(const Text& name, int value) = 0;
 
     // The aircraft list. Setting an index of 0 or more raises its click event when it changes.
-    virtual void listAdd(const QString& name, const QString& entry) = 0;
-    virtual int listCount(const QString& name) const = 0;
-    virtual QString listEntry(const QString& name, int index) const = 0;
-    virtual int listIndex(const QString& name) const = 0;
-    virtual void setListIndex(const QString& name, int index) = 0;
+    virtual void listAdd(const Text& name, const Text& entry) = 0;
+    virtual int listCount(const Text& name) const = 0;
+    virtual Text listEntry(const Text& name, int index) const = 0;
+    virtual int listIndex(const Text& name) const = 0;
+    virtual void setListIndex(const Text& name, int index) = 0;
 
     // Moving the focus raises 5 while the window is not shown.
-    virtual void setFocus(const QString& name) = 0;
-    virtual QString focusName() const = 0; // empty when nothing has the focus
+    virtual void setFocus(const Text& name) = 0;
+    virtual Text focusName() const = 0; // empty when nothing has the focus
 
     virtual void show() = 0;
     virtual bool isShown() const = 0;

@@ -5,6 +5,7 @@
 #include "calc/berechnungen.h"
 #include "calc/numbers.h"
 #include "settings/api.h"
+#include "settings/inifile.h"
 #include "settings/keys.h"
 #include "ui/controls.h"
 #include "ui/platform.h"
@@ -21,12 +22,12 @@ using globals::System;
 
 namespace {
 
-const QString Spinner = QStringLiteral("VScrollRate");
-const QString List = QStringLiteral("flugzeug");
+const Text Spinner = u"VScrollRate";
+const Text List = u"flugzeug";
 
 // A text written to the spinner is read by the locale and rounded; 13, 6 or
 // 380 leave it as it was.
-void setSpinnerFromText(const QString& text) {
+void setSpinnerFromText(const Text& text) {
     MainForm->setSpinnerValue(Spinner, numbers::toInt16(numbers::toDouble(text)));
 }
 
@@ -47,7 +48,7 @@ bool storable(double edge) {
 } // namespace
 
 void Form_Load() {
-    tools::trap(QStringLiteral("Form_Load"), [] {
+    tools::trap(u"Form_Load", [] {
         init::InitApp();
         MainForm->show();
         FocusDefaultEditingItem();
@@ -55,7 +56,7 @@ void Form_Load() {
 }
 
 void Form_Unload() {
-    tools::trap(QStringLiteral("Form_Unload"), [] {
+    tools::trap(u"Form_Unload", [] {
         const double left = MainForm->left();
         if (globals::WindowPosX != -1 && moved(left, globals::WindowPosX) && storable(left))
             api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionX,
@@ -68,20 +69,20 @@ void Form_Unload() {
 }
 
 void FocusDefaultEditingItem() {
-    tools::trap(QStringLiteral("FocusDefaultEditingItem"), [] {
-        const QString item =
+    tools::trap(u"FocusDefaultEditingItem", [] {
+        const Text item =
             api::API_GetProfileString(globals::IniFile, keys::Common, keys::DefaultItemForEditing);
-        static const QString Fields[] = {berechnungen::FieldDistance, berechnungen::FieldHeight,
-                                         berechnungen::FieldVelocity, berechnungen::FieldRate};
+        static const Text Fields[] = {berechnungen::FieldDistance, berechnungen::FieldHeight,
+                                      berechnungen::FieldVelocity, berechnungen::FieldRate};
         for (int i = 0; i < 4; ++i) {
-            if (item == QString::number(i)) {
+            if (item == numbers::intText(i)) {
                 MainForm->setFocus(Fields[i]);
                 return;
             }
         }
         System->beep();
-        System->messageBox(QStringLiteral("Illegal Value for ini-value DefaultItemForEditing !"),
-                           tools::AppTitle, MessageIcon::Stop);
+        System->messageBox(u"Illegal Value for ini-value DefaultItemForEditing !", tools::AppTitle,
+                           MessageIcon::Stop);
     });
 }
 
@@ -97,7 +98,7 @@ void geschwindigkeit_Change() {
 
 void rate_Change() {
     tools::trap(
-        QStringLiteral("rate_Change"),
+        u"rate_Change",
         [] {
             berechnungen::Berechne(berechnungen::TagRate);
             // The spinner follows every change of the rate, also inside a running recalculation.
@@ -110,7 +111,7 @@ void rate_Change() {
 
 void VScrollRate_Change() {
     tools::trap(
-        QStringLiteral("VScrollRate_Change"),
+        u"VScrollRate_Change",
         [] {
             const double r = numbers::toDouble(MainForm->text(FieldRate));
             const double v = MainForm->spinnerValue(Spinner);
@@ -127,18 +128,18 @@ void VScrollRate_Change() {
         [](int number) {
             if (number != err::Overflow)
                 return false;
-            MainForm->setText(FieldRate, QStringLiteral("32766"));
+            MainForm->setText(FieldRate, u"32766");
             MainForm->setSpinnerValue(Spinner, 32766);
             return true;
         });
 }
 
 void flugzeug_Click() {
-    tools::trap(QStringLiteral("flugzeug_Click"), [] {
-        const QString name = MainForm->text(List);
-        if (name.isEmpty()) {
+    tools::trap(u"flugzeug_Click", [] {
+        const Text name = MainForm->text(List);
+        if (name.empty()) {
             init::SetPlaneValues(keys::Common);
-            MainForm->setText(QStringLiteral("info"), QString());
+            MainForm->setText(u"info", Text());
         } else {
             init::SetPlaneValues(name);
         }
@@ -148,61 +149,57 @@ void flugzeug_Click() {
 void Option2_Click(int16_t) {
     // With no aircraft chosen there is no approach or departure speed and no
     // notes: the switch leaves the user's fields alone.
-    const QString plane = MainForm->text(List);
-    if (plane.isEmpty())
+    const Text plane = MainForm->text(List);
+    if (plane.empty())
         return;
     init::SetPlaneInfoTexte(plane);
 }
 
 void pbDefault_Click() {
-    tools::trap(QStringLiteral("pbDefault_Click"), [] {
-        const QString quote = QStringLiteral("\"");
+    tools::trap(u"pbDefault_Click", [] {
+        const Text quote = u"\"";
         api::API_WriteProfileString(globals::IniFile, keys::Common, keys::DefaultPlane,
                                     quote + MainForm->text(List) + quote);
     });
 }
 
 void pbMore_Click() {
-    tools::trap(QStringLiteral("pbMore_Click"), [] {
-        init::SetWindowState(MainForm->text(QStringLiteral("pbMore")) == QStringLiteral("<")
-                                 ? api::False
-                                 : api::True);
+    tools::trap(u"pbMore_Click", [] {
+        init::SetWindowState(MainForm->text(u"pbMore") == u"<" ? api::False : api::True);
     });
 }
 
 void pbInfo_Click() {
-    tools::trap(QStringLiteral("pbInfo_Click"), [] {
+    tools::trap(u"pbInfo_Click", [] {
         // The directory's last character is not looked at.
         Show_DokuDatei(System->exeDir() + System->pathSeparator() + keys::HelpFileName);
     });
 }
 
 void pbIni_Click() {
-    tools::trap(QStringLiteral("pbIni_Click"), [] { Show_DokuDatei(globals::IniFile); });
+    tools::trap(u"pbIni_Click", [] { Show_DokuDatei(globals::IniFile); });
 }
 
 void pbCopyright_Click() {
-    tools::trap(QStringLiteral("pbCopyright_Click"), [] {
+    tools::trap(u"pbCopyright_Click", [] {
         const VersionFacts v = System->version();
-        const QString crlf = QStringLiteral("\r\n");
-        const QString text = System->exeName() + QStringLiteral(".exe V ") +
-                             QString::number(v.major) + QLatin1Char('.') +
-                             QString::number(v.minor) + QLatin1Char('.') +
-                             QString::number(v.revision) + crlf + crlf + QStringLiteral("by ") +
-                             v.companyName + QStringLiteral(": ") + v.legalCopyright +
-                             QLatin1Char(' ') + v.legalTrademarks + crlf + crlf + v.comments;
+        const Text crlf = u"\r\n";
+        const Text text = System->exeName() + u".exe V " + numbers::intText(v.major) + u'.' +
+                          numbers::intText(v.minor) + u'.' + numbers::intText(v.revision) + crlf +
+                          crlf + u"by " + v.companyName + u": " + v.legalCopyright + u' ' +
+                          v.legalTrademarks + crlf + crlf + v.comments;
         System->messageBox(text, tools::AppTitle, MessageIcon::None);
     });
 }
 
-void Show_DokuDatei(const QString& path) {
-    tools::trap(QStringLiteral("Show_DokuDatei"), [&] {
+void Show_DokuDatei(const Text& path) {
+    tools::trap(u"Show_DokuDatei", [&] {
         if (api::API_Is_WindowsNT_Running() != 0) {
-            System->launch(QStringLiteral("cmd.exe /C"), path, ShowMinNoActive);
+            System->launch(u"cmd.exe /C", path, ShowMinNoActive);
         } else {
-            const QString remembered = System->currentDir();
+            const Text remembered = System->currentDir();
             System->setCurrentDir(api::API_GetWindowsDirectory());
-            System->launch(QStringLiteral("start"), path, ShowMaximized);
+            System->launch(u"start", path, ShowMaximized);
             System->setCurrentDir(remembered);
         }
     });
@@ -243,7 +240,7 @@ int16_t API_Is_WindowsNT_Running() {
     OsVersionInfo info;
     std::memset(info.szCSDVersion, ' ', sizeof info.szCSDVersion);
     tools::trap(
-        QStringLiteral("API_Is_WindowsNT_Running"),
+        u"API_Is_WindowsNT_Running",
         [&] {
             result = narrow(System->getVersionEx(info));
             decide(info, result);
@@ -260,19 +257,19 @@ int16_t API_Is_WindowsNT_Running() {
     return result;
 }
 
-QString API_GetWindowsDirectory() {
+Text API_GetWindowsDirectory() {
     char buffer[144] = {};
     const int16_t n = static_cast<int16_t>(System->getWindowsDirectory(buffer, sizeof buffer));
-    const QString title = QStringLiteral("API_GetWindowsDirectory");
+    const Text title = u"API_GetWindowsDirectory";
     if (n == 0) {
-        System->messageBox(QStringLiteral("Funktion fehlgeschlagen !"), title, MessageIcon::Stop);
-        return QString();
+        System->messageBox(u"Funktion fehlgeschlagen !", title, MessageIcon::Stop);
+        return Text();
     }
     if (n > 144) {
-        System->messageBox(QStringLiteral("Buffer zu klein !"), title, MessageIcon::Stop);
-        return QString();
+        System->messageBox(u"Buffer zu klein !", title, MessageIcon::Stop);
+        return Text();
     }
-    return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(strnlen(buffer, sizeof buffer)));
+    return ini::decode(std::string_view(buffer, strnlen(buffer, sizeof buffer)));
 }
 
 } // namespace api

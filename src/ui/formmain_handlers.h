@@ -1,8 +1,8 @@
-// The handlers and procedures of the window FormMain. The Qt window only
+// The handlers and procedures of the window FormMain. A shell's window only
 // wires its signals to these; they reach the controls through globals::MainForm.
 #pragma once
 
-#include <QString>
+#include "calc/text.h"
 #include <cstdint>
 
 namespace FormMain {
@@ -25,7 +25,7 @@ void pbMore_Click();
 void pbInfo_Click();
 void pbIni_Click();
 void pbCopyright_Click();
-void Show_DokuDatei(const QString& path);
+void Show_DokuDatei(const Text& path);
 
 // Window-show modes handed to the started command.
 constexpr int ShowMinNoActive = 7;
@@ -37,5 +37,5 @@ namespace api {
 // Non-zero for the NT family and every platform that is not the older Windows family.
 int16_t API_Is_WindowsNT_Running();
 // The Windows directory; the empty text after a message.
-QString API_GetWindowsDirectory();
+Text API_GetWindowsDirectory();
 } // namespace api

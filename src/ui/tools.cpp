@@ -22,16 +22,14 @@ int currentError() {
     return g_currentError;
 }
 
-QString errorText(int number) {
+Text errorText(int number) {
     // A non-negative number stands behind a blank, a negative one behind its sign.
-    const QString digits =
-        number < 0 ? QStringLiteral("-") + QString::number(-static_cast<long long>(number))
-                   : QStringLiteral(" ") + QString::number(number);
-    return QStringLiteral("Fehlernr. ") + digits + QStringLiteral("\n\n") +
-           err::description(number);
+    const Text digits = number < 0 ? u"-" + numbers::intText(-static_cast<long long>(number))
+                                   : u" " + numbers::intText(number);
+    return u"Fehlernr. " + digits + u"\n\n" + err::description(number);
 }
 
-void ShowError(const QString& title) {
+void ShowError(const Text& title) {
     globals::System->beep();
     globals::System->messageBox(errorText(g_currentError), title, MessageIcon::Stop);
 }

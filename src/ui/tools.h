@@ -3,14 +3,14 @@
 
 #include "calc/errors.h"
 
-#include <QString>
+#include "calc/text.h"
 #include <utility>
 
 namespace tools {
 
 // Reports the current error: a beep, then a modal box with the stop icon,
 // the title and "Fehlernr. ", the number, two LF and its description.
-void ShowError(const QString& title);
+void ShowError(const Text& title);
 
 // The error the running trap handles (0 when none).
 int currentError();
@@ -25,7 +25,7 @@ struct CurrentError {
 
 // A procedure's error trap: runs the body; an error ends the body and is
 // reported under the title, after which the procedure returns normally.
-template <typename Body> void trap(const QString& title, Body&& body) {
+template <typename Body> void trap(const Text& title, Body&& body) {
     try {
         std::forward<Body>(body)();
     } catch (const err::Error& e) {
@@ -37,7 +37,7 @@ template <typename Body> void trap(const QString& title, Body&& body) {
 // The same, where `special(number)` handles some numbers itself and returns
 // true for them; an error raised inside `special` leaves this trap.
 template <typename Body, typename Special>
-void trap(const QString& title, Body&& body, Special&& special) {
+void trap(const Text& title, Body&& body, Special&& special) {
     try {
         std::forward<Body>(body)();
     } catch (const err::Error& e) {
@@ -48,9 +48,9 @@ void trap(const QString& title, Body&& body, Special&& special) {
 }
 
 // The report's text for an error number.
-QString errorText(int number);
+Text errorText(int number);
 
 // The title of every message box that has no title of its own.
-inline const QString AppTitle = QStringLiteral("glidwerk");
+inline const Text AppTitle = u"glidwerk";
 
 } // namespace tools

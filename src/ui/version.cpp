@@ -7,9 +7,9 @@ VersionFacts buildVersion() {
     v.major = GLIDWERK_VERSION_MAJOR;
     v.minor = GLIDWERK_VERSION_MINOR;
     v.revision = GLIDWERK_VERSION_PATCH;
-    v.companyName = QStringLiteral(GLIDWERK_COMPANY);
-    v.legalCopyright = QStringLiteral(GLIDWERK_COPYRIGHT);
-    v.legalTrademarks = QStringLiteral(GLIDWERK_TRADEMARKS);
-    v.comments = QStringLiteral(GLIDWERK_COMMENTS);
+    v.companyName = text::fromUtf8(GLIDWERK_COMPANY);
+    v.legalCopyright = text::fromUtf8(GLIDWERK_COPYRIGHT);
+    v.legalTrademarks = text::fromUtf8(GLIDWERK_TRADEMARKS);
+    v.comments = text::fromUtf8(GLIDWERK_COMMENTS);
     return v;
 }

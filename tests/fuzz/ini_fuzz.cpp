@@ -12,8 +12,8 @@
 namespace {
 
 struct Entry {
-    QString section;
-    QString key;
+    Text section;
+    Text key;
 };
 
 std::string_view trimmed(std::string_view t) {
@@ -32,7 +32,7 @@ std::vector<Entry> everyKey(const ini::File& file) {
     if (rest.substr(0, 3) == "\xEF\xBB\xBF")
         rest.remove_prefix(3);
     bool inSection = false;
-    QString section;
+    Text section;
     while (!rest.empty()) {
         const size_t eol = rest.find_first_of("\r\n");
         const std::string_view line = trimmed(rest.substr(0, eol));
@@ -56,9 +56,9 @@ std::vector<Entry> everyKey(const ini::File& file) {
     return out;
 }
 
-void checkWrite(const ini::File& before, const QString& value) {
-    const ini::Name s(QStringLiteral("S")), k(QStringLiteral("K"));
-    const auto out = ini::withValue(before, QStringLiteral("S"), QStringLiteral("K"), value);
+void checkWrite(const ini::File& before, const Text& value) {
+    const ini::Name s(u"S"), k(u"K");
+    const auto out = ini::withValue(before, u"S", u"K", value);
     if (!out)
         std::abort(); // plain names and value are always writable
     const ini::File after(*out);
@@ -116,13 +116,13 @@ void checkWrite(const ini::File& before, const QString& value) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ini::Loaded loaded = ini::load(std::string(reinterpret_cast<const char*>(data), size));
     const ini::File file = loaded.file();
-    const ini::Name section(QStringLiteral("S"));
-    const ini::Name key(QStringLiteral("K"));
+    const ini::Name section(u"S");
+    const ini::Name key(u"K");
     (void)ini::findValue(file, section, key);
     (void)ini::sectionEntries(file, section);
     (void)ini::decode(file.bytes());
-    checkWrite(file, QStringLiteral("V 1"));
-    checkWrite(file, QStringLiteral("Ä"));
+    checkWrite(file, u"V 1");
+    checkWrite(file, u"Ä");
     if (loaded.writable && loaded.encoding != ini::Encoding::Bytes) {
         // What a UTF-16 file is written as reads back as the same text.
         const ini::Loaded again = ini::load(ini::store(loaded.bytes, loaded.encoding));

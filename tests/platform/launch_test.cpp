@@ -1,7 +1,8 @@
 // Opening a document hands exactly one path to the desktop's opener and
 // starts nothing else, whatever characters the path holds.
 #include "calc/errors.h"
-#include "ui/realplatform.h"
+#include "shell/qt/qtext.h"
+#include "shell/qt/realplatform.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -46,7 +47,7 @@ TEST_P(Launch, PassesThePathAsOneArgument) {
     const QString path = dir.filePath(QString::fromUtf8(GetParam()));
     const QString marker = dir.filePath(QStringLiteral("pwned"));
     RealPlatform platform;
-    platform.launch(QStringLiteral("cmd.exe /C"), path, 7);
+    platform.launch(u"cmd.exe /C", fromQt(path), 7);
     EXPECT_EQ(recorded(), path.toUtf8() + "\n");
     EXPECT_FALSE(QFile::exists(marker)); // nothing else ran
 }
@@ -64,7 +65,7 @@ TEST(LaunchFailure, NoOpenerIsAnError) {
     RealPlatform platform;
     int number = 0;
     try {
-        platform.launch(QStringLiteral("cmd.exe /C"), QStringLiteral("/tmp/x.txt"), 7);
+        platform.launch(u"cmd.exe /C", u"/tmp/x.txt", 7);
     } catch (const err::Error& e) {
         number = e.number;
     }

@@ -4,7 +4,8 @@
 #include "app/globals.h"
 #include "calc/berechnungen.h"
 #include "settings/api.h"
-#include "ui/formmain.h"
+#include "shell/qt/formmain.h"
+#include "shell/qt/qtext.h"
 #include "ui/formmain_handlers.h"
 
 #include <QAbstractButton>
@@ -208,15 +209,11 @@ public:
     Run(const QString& file) : m_file(file) {
         m_dir = std::make_unique<QTemporaryDir>();
         m_programDir = QDir::toNativeSeparators(QFileInfo(m_dir->path()).canonicalFilePath());
-        m_platform = std::make_unique<RecordingPlatform>(m_programDir);
-        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        m_platform = std::make_unique<RecordingPlatform>(fromQt(m_programDir));
         m_window = std::make_unique<FormMainWindow>();
         globals::reset(m_window.get(), m_platform.get());
     }
-    ~Run() {
-        globals::reset(nullptr, nullptr);
-        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
-    }
+    ~Run() { globals::reset(nullptr, nullptr); }
 
     void execute(const Command& c);
     void finish(int lastLine);
@@ -293,7 +290,9 @@ void Run::execute(const Command& c) {
     };
 
     if (w == QLatin1String("locale")) {
-        QLocale::setDefault(QLocale(r));
+        // The user's number format as Qt's locale data has it.
+        const QLocale locale(r);
+        m_platform->format = {fromQt(locale.decimalPoint()), fromQt(locale.negativeSign())};
     } else if (w == QLatin1String("screen")) {
         m_platform->screenW = args.value(0).toDouble();
         m_platform->screenH = args.value(1).toDouble();
@@ -312,9 +311,9 @@ void Run::execute(const Command& c) {
         }
     } else if (w == QLatin1String("windir")) {
         m_platform->windowsDirFails = r == QLatin1String("fail");
-        m_platform->windowsDir = text(r);
+        m_platform->windowsDir = fromQt(text(r));
     } else if (w == QLatin1String("cwd")) {
-        m_platform->cwd = text(r);
+        m_platform->cwd = fromQt(text(r));
     } else if (w == QLatin1String("start")) {
         m_started = true;
         FormMain::Form_Load();
@@ -353,17 +352,17 @@ void Run::execute(const Command& c) {
         m_window->move(static_cast<int>(std::lround(args.value(0).toDouble() / TwipsPerPixel)),
                        static_cast<int>(std::lround(args.value(1).toDouble() / TwipsPerPixel)));
     } else if (w == QLatin1String("recalc")) {
-        berechnungen::Berechne(text(r));
+        berechnungen::Berechne(fromQt(text(r)));
     } else if (w == QLatin1String("close")) {
         m_window->close();
         m_closed = true;
     } else if (w == QLatin1String("expect")) {
         if (widget(c, args.value(0)))
-            check(c, args.value(0), restAfter(1), m_window->text(args.value(0)));
+            check(c, args.value(0), restAfter(1), toQt(m_window->text(fromQt(args.value(0)))));
     } else if (w == QLatin1String("expect-tooltip")) {
         if (widget(c, args.value(0)))
             check(c, QStringLiteral("tooltip of ") + args.value(0), restAfter(1),
-                  m_window->toolTip(args.value(0)));
+                  toQt(m_window->toolTip(fromQt(args.value(0)))));
     } else if (w == QLatin1String("expect-visible")) {
         if (QWidget* x = widget(c, args.value(0)))
             check(c, args.value(0) + QStringLiteral(" visible"), args.value(1),
@@ -371,34 +370,32 @@ void Run::execute(const Command& c) {
     } else if (w == QLatin1String("expect-calc")) {
         QString got = QStringLiteral("none");
         for (int i = 3; i >= 0; --i)
-            if (m_window->isSelected(QStringLiteral("Option1(%1)").arg(i)))
+            if (m_window->isSelected(fromQt(QStringLiteral("Option1(%1)").arg(i))))
                 got = QString::number(i);
         check(c, QStringLiteral("calculation option"), r, got);
     } else if (w == QLatin1String("expect-mode")) {
-        const QString got =
-            m_window->isSelected(QStringLiteral("Option2(0)"))   ? QStringLiteral("approach")
-            : m_window->isSelected(QStringLiteral("Option2(1)")) ? QStringLiteral("departure")
-                                                                 : QStringLiteral("none");
+        const QString got = m_window->isSelected(u"Option2(0)")   ? QStringLiteral("approach")
+                            : m_window->isSelected(u"Option2(1)") ? QStringLiteral("departure")
+                                                                  : QStringLiteral("none");
         check(c, QStringLiteral("mode"), r, got);
     } else if (w == QLatin1String("expect-spinner")) {
         check(c, QStringLiteral("spinner"), r,
-              QString::number(m_window->spinnerValue(QStringLiteral("VScrollRate"))));
+              QString::number(m_window->spinnerValue(u"VScrollRate")));
     } else if (w == QLatin1String("expect-list")) {
         QStringList entries;
-        for (int i = 0; i < m_window->listCount(QStringLiteral("flugzeug")); ++i)
-            entries << m_window->listEntry(QStringLiteral("flugzeug"), i);
+        for (int i = 0; i < m_window->listCount(u"flugzeug"); ++i)
+            entries << toQt(m_window->listEntry(u"flugzeug", i));
         QString want = r;
         if (want.endsWith(QLatin1String(" |")))
             want += QLatin1Char(' ');
         check(c, QStringLiteral("list"), text(want), entries.join(QStringLiteral(" | ")));
     } else if (w == QLatin1String("expect-list-size")) {
-        check(c, QStringLiteral("list size"), r,
-              QString::number(m_window->listCount(QStringLiteral("flugzeug"))));
+        check(c, QStringLiteral("list size"), r, QString::number(m_window->listCount(u"flugzeug")));
     } else if (w == QLatin1String("expect-index")) {
         check(c, QStringLiteral("list index"), r,
-              QString::number(m_window->listIndex(QStringLiteral("flugzeug"))));
+              QString::number(m_window->listIndex(u"flugzeug")));
     } else if (w == QLatin1String("expect-focus")) {
-        const QString got = m_window->focusName();
+        const QString got = toQt(m_window->focusName());
         check(c, QStringLiteral("focus"), r, got.isEmpty() ? QStringLiteral("none") : got);
     } else if (w == QLatin1String("expect-window")) {
         const double l = args.value(0).toDouble(), t = args.value(1).toDouble(),
@@ -417,7 +414,12 @@ void Run::execute(const Command& c) {
             fail(c, QStringLiteral("a message box ") + shown(r), QStringLiteral("none"));
             return;
         }
-        const RecordingPlatform::Message& m = m_platform->messages[m_messagesChecked++];
+        const RecordingPlatform::Message& message = m_platform->messages[m_messagesChecked++];
+        const struct {
+            QString title;
+            MessageIcon icon;
+            QString text;
+        } m{toQt(message.title), message.icon, toQt(message.text)};
         const QString got = m.title + QStringLiteral(" | ") + iconName(m.icon) +
                             QStringLiteral(" | ") + shown(m.text);
         if (w == QLatin1String("expect-error")) {
@@ -468,11 +470,12 @@ void Run::execute(const Command& c) {
                 QStringLiteral(" | ") + parts[parts.size() - 2] + QStringLiteral(" | ") +
                 text(parts.last());
         }
-        const QString got = l.prefix + QStringLiteral(" | ") + l.path + QStringLiteral(" | ") +
-                            QString::number(l.mode) + QStringLiteral(" | ") + l.cwd;
+        const QString got = toQt(l.prefix) + QStringLiteral(" | ") + toQt(l.path) +
+                            QStringLiteral(" | ") + QString::number(l.mode) +
+                            QStringLiteral(" | ") + toQt(l.cwd);
         check(c, QStringLiteral("launch"), parts.size() >= 4 ? wantJoined : want, got);
     } else if (w == QLatin1String("expect-cwd")) {
-        check(c, QStringLiteral("current directory"), text(r), m_platform->currentDir());
+        check(c, QStringLiteral("current directory"), text(r), toQt(m_platform->currentDir()));
     } else if (w == QLatin1String("expect-file")) {
         QFile f(path(r));
         if (!f.open(QIODevice::ReadOnly)) {
@@ -493,26 +496,28 @@ void Run::execute(const Command& c) {
         const QStringList p = splitParts(r);
         check(c, QStringLiteral("profile string"),
               text(QStringList(p.mid(2)).join(QStringLiteral(" | "))),
-              api::API_GetProfileString(globals::IniFile, text(p.value(0)), text(p.value(1))));
+              toQt(api::API_GetProfileString(globals::IniFile, fromQt(text(p.value(0))),
+                                             fromQt(text(p.value(1))))));
     } else if (w == QLatin1String("expect-profile-int")) {
         const QStringList p = splitParts(r);
         const int16_t fallback = static_cast<int16_t>(p.value(2).toInt());
         check(c, QStringLiteral("profile int"), p.value(3),
-              QString::number(api::API_GetProfileInt(globals::IniFile, text(p.value(0)),
-                                                     text(p.value(1)), fallback)));
+              QString::number(api::API_GetProfileInt(globals::IniFile, fromQt(text(p.value(0))),
+                                                     fromQt(text(p.value(1))), fallback)));
     } else if (w == QLatin1String("expect-section")) {
         const QStringList p = splitParts(r);
         check(c, QStringLiteral("section ") + p.value(0), p.value(1),
-              api::API_ExistsProfileSection(globals::IniFile, text(p.value(0)))
+              api::API_ExistsProfileSection(globals::IniFile, fromQt(text(p.value(0))))
                   ? QStringLiteral("yes")
                   : QStringLiteral("no"));
     } else if (w == QLatin1String("expect-section-names")) {
         check(c, QStringLiteral("section names"), text(r),
-              api::API_GetPrivateProfileSectionNames(globals::IniFile));
+              toQt(api::API_GetPrivateProfileSectionNames(globals::IniFile)));
     } else if (w == QLatin1String("write-profile")) {
         const QStringList p = splitParts(r);
-        api::API_WriteProfileString(globals::IniFile, text(p.value(0)), text(p.value(1)),
-                                    text(QStringList(p.mid(2)).join(QStringLiteral(" | "))));
+        api::API_WriteProfileString(
+            globals::IniFile, fromQt(text(p.value(0))), fromQt(text(p.value(1))),
+            fromQt(text(QStringList(p.mid(2)).join(QStringLiteral(" | ")))));
     }
 }
 
@@ -522,12 +527,13 @@ void Run::finish(int lastLine) {
     while (m_messagesChecked < m_platform->messages.size()) {
         const RecordingPlatform::Message& m = m_platform->messages[m_messagesChecked++];
         fail(end, QStringLiteral("no unchecked message box"),
-             m.title + QStringLiteral(" | ") + iconName(m.icon) + QStringLiteral(" | ") +
-                 shown(m.text));
+             toQt(m.title) + QStringLiteral(" | ") + iconName(m.icon) + QStringLiteral(" | ") +
+                 shown(toQt(m.text)));
     }
     while (m_launchesChecked < m_platform->launches.size()) {
         const RecordingPlatform::Launch& l = m_platform->launches[m_launchesChecked++];
-        fail(end, QStringLiteral("no unchecked launch"), l.prefix + QStringLiteral(" | ") + l.path);
+        fail(end, QStringLiteral("no unchecked launch"),
+             toQt(l.prefix) + QStringLiteral(" | ") + toQt(l.path));
     }
     if (m_platform->beeps != 0)
         fail(end, QStringLiteral("no uncounted beeps"), QString::number(m_platform->beeps));

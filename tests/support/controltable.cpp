@@ -32,71 +32,74 @@ ControlTable::ControlTable() {
                            "flugzeug",
                            "VScrollRate"};
     for (const char* n : names)
-        m_entries.insert(QString::fromLatin1(n), Entry{});
-    m_entries["entfernung"].text = QStringLiteral("10");
-    m_entries["hoehe"].text = QStringLiteral("3500");
-    m_entries["geschwindigkeit"].text = QStringLiteral("90");
-    m_entries["rate"].text = QStringLiteral("525");
-    m_entries["rate_grad"].text = QStringLiteral("3,3 °");
-    m_entries["dauer"].text = QStringLiteral("00:07");
-    m_entries["pbMore"].text = QStringLiteral(">");
-    m_entries["Option2(1)"].selected = true;
+        m_entries.emplace(text::fromLatin1(n), Entry{});
+    m_entries[u"entfernung"].text = u"10";
+    m_entries[u"hoehe"].text = u"3500";
+    m_entries[u"geschwindigkeit"].text = u"90";
+    m_entries[u"rate"].text = u"525";
+    m_entries[u"rate_grad"].text = u"3,3 °";
+    m_entries[u"dauer"].text = u"00:07";
+    m_entries[u"pbMore"].text = u">";
+    m_entries[u"Option2(1)"].selected = true;
 }
 
-ControlTable::Entry& ControlTable::entry(const QString& name) {
+ControlTable::Entry& ControlTable::entry(const Text& name) {
     auto it = m_entries.find(name);
     if (it == m_entries.end())
         err::raise(err::NoSuchControl);
-    return *it;
+    return it->second;
 }
 
-const ControlTable::Entry& ControlTable::entry(const QString& name) const {
+const ControlTable::Entry& ControlTable::entry(const Text& name) const {
     auto it = m_entries.find(name);
     if (it == m_entries.end())
         err::raise(err::NoSuchControl);
-    return *it;
+    return it->second;
 }
 
-QString ControlTable::text(const QString& name) const {
-    if (name == QLatin1String("flugzeug"))
-        return m_listIndex < 0 ? QString() : m_list.value(m_listIndex);
+Text ControlTable::text(const Text& name) const {
+    if (name == u"flugzeug")
+        return m_listIndex < 0 ? Text() : listEntry(name, m_listIndex);
     return entry(name).text;
 }
 
-void ControlTable::setText(const QString& name, const QString& text) {
+Text ControlTable::listEntry(const Text&, int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_list.size() ? m_list[index] : Text();
+}
+
+void ControlTable::setText(const Text& name, const Text& text) {
     Entry& e = entry(name);
     const bool changed = e.text != text;
     e.text = text;
-    static const QStringList fields = {"entfernung", "hoehe", "geschwindigkeit", "rate"};
-    if (!fields.contains(name))
+    if (name != u"entfernung" && name != u"hoehe" && name != u"geschwindigkeit" && name != u"rate")
         return;
-    writes << name + QLatin1Char('=') + text;
+    writes.push_back(name + u'=' + text);
     if (!changed)
         return;
-    if (name == QLatin1String("entfernung"))
+    if (name == u"entfernung")
         FormMain::entfernung_Change();
-    else if (name == QLatin1String("hoehe"))
+    else if (name == u"hoehe")
         FormMain::hoehe_Change();
-    else if (name == QLatin1String("geschwindigkeit"))
+    else if (name == u"geschwindigkeit")
         FormMain::geschwindigkeit_Change();
     else
         FormMain::rate_Change();
 }
 
-bool ControlTable::isSelected(const QString& name) const {
+bool ControlTable::isSelected(const Text& name) const {
     return entry(name).selected;
 }
 
-void ControlTable::select(const QString& name) {
+void ControlTable::select(const Text& name) {
     Entry& chosen = entry(name);
-    const QString group = name.left(name.indexOf(QLatin1Char('(')));
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-        if (it.key().startsWith(group + QLatin1Char('(')))
-            it->selected = false;
+    const Text group = name.substr(0, name.find(u'(')) + u'(';
+    for (auto& [key, e] : m_entries)
+        if (text::startsWith(key, group))
+            e.selected = false;
     chosen.selected = true;
 }
 
-void ControlTable::setSpinnerValue(const QString&, int value) {
+void ControlTable::setSpinnerValue(const Text&, int value) {
     if (value < -32767 || value > 32767)
         err::raise(err::InvalidPropertyValue);
     if (value == m_spinner)
@@ -105,8 +108,8 @@ void ControlTable::setSpinnerValue(const QString&, int value) {
     FormMain::VScrollRate_Change();
 }
 
-void ControlTable::setListIndex(const QString&, int index) {
-    if (index < -1 || index >= m_list.size())
+void ControlTable::setListIndex(const Text&, int index) {
+    if (index < -1 || index >= static_cast<int>(m_list.size()))
         err::raise(err::InvalidPropertyValue);
     const bool changed = index != m_listIndex;
     m_listIndex = index;
@@ -114,7 +117,7 @@ void ControlTable::setListIndex(const QString&, int index) {
         FormMain::flugzeug_Click();
 }
 
-void ControlTable::setFocus(const QString& name) {
+void ControlTable::setFocus(const Text& name) {
     entry(name);
     if (!m_shown)
         err::raise(err::InvalidCall);

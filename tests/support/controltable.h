@@ -5,32 +5,30 @@
 
 #include "ui/controls.h"
 
-#include <QMap>
-#include <QStringList>
+#include <map>
+#include <vector>
 
 class ControlTable : public Controls {
 public:
     ControlTable(); // the designer's state
 
-    QString text(const QString& name) const override;
-    void setText(const QString& name, const QString& text) override;
-    QString toolTip(const QString& name) const override { return entry(name).tooltip; }
-    void setToolTip(const QString& name, const QString& text) override {
-        entry(name).tooltip = text;
-    }
-    bool isVisible(const QString& name) const override { return entry(name).visible; }
-    void setVisible(const QString& name, bool visible) override { entry(name).visible = visible; }
-    bool isSelected(const QString& name) const override;
-    void select(const QString& name) override;
-    int spinnerValue(const QString&) const override { return m_spinner; }
-    void setSpinnerValue(const QString& name, int value) override;
-    void listAdd(const QString&, const QString& e) override { m_list.append(e); }
-    int listCount(const QString&) const override { return static_cast<int>(m_list.size()); }
-    QString listEntry(const QString&, int index) const override { return m_list.value(index); }
-    int listIndex(const QString&) const override { return m_listIndex; }
-    void setListIndex(const QString& name, int index) override;
-    void setFocus(const QString& name) override;
-    QString focusName() const override { return m_focus; }
+    Text text(const Text& name) const override;
+    void setText(const Text& name, const Text& text) override;
+    Text toolTip(const Text& name) const override { return entry(name).tooltip; }
+    void setToolTip(const Text& name, const Text& text) override { entry(name).tooltip = text; }
+    bool isVisible(const Text& name) const override { return entry(name).visible; }
+    void setVisible(const Text& name, bool visible) override { entry(name).visible = visible; }
+    bool isSelected(const Text& name) const override;
+    void select(const Text& name) override;
+    int spinnerValue(const Text&) const override { return m_spinner; }
+    void setSpinnerValue(const Text& name, int value) override;
+    void listAdd(const Text&, const Text& e) override { m_list.push_back(e); }
+    int listCount(const Text&) const override { return static_cast<int>(m_list.size()); }
+    Text listEntry(const Text&, int index) const override;
+    int listIndex(const Text&) const override { return m_listIndex; }
+    void setListIndex(const Text& name, int index) override;
+    void setFocus(const Text& name) override;
+    Text focusName() const override { return m_focus; }
     void show() override { m_shown = true; }
     bool isShown() const override { return m_shown; }
     double left() const override { return m_left; }
@@ -42,26 +40,26 @@ public:
     void setWidth(double t) override { m_width = t; }
 
     // Sets a text without raising anything: for setting up a test.
-    void put(const QString& name, const QString& text) { entry(name).text = text; }
+    void put(const Text& name, const Text& text) { entry(name).text = text; }
 
     // Every write of a field's text, in order ("hoehe=3500").
-    QStringList writes;
+    std::vector<Text> writes;
 
 private:
     struct Entry {
-        QString text;
-        QString tooltip;
+        Text text;
+        Text tooltip;
         bool visible = true;
         bool selected = false;
     };
-    Entry& entry(const QString& name);
-    const Entry& entry(const QString& name) const;
+    Entry& entry(const Text& name);
+    const Entry& entry(const Text& name) const;
 
-    QMap<QString, Entry> m_entries;
-    QStringList m_list;
+    std::map<Text, Entry> m_entries;
+    std::vector<Text> m_list;
     int m_listIndex = -1;
     int m_spinner = 10000;
-    QString m_focus;
+    Text m_focus;
     bool m_shown = false;
     double m_left = 0, m_top = 0, m_width = 8055;
 };

@@ -1,27 +1,45 @@
 #include "recordingplatform.h"
 
 #include "calc/errors.h"
+#include "shell/posix/safefile.h"
 #include "ui/version.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
-RecordingPlatform::RecordingPlatform(QString dir) : programDir(std::move(dir)) {}
+RecordingPlatform::RecordingPlatform(Text dir) : programDir(std::move(dir)) {}
 
-QString RecordingPlatform::pathSeparator() const {
-    return QString(QDir::separator());
+Text RecordingPlatform::pathSeparator() const {
+    return u"/";
 }
 
 VersionFacts RecordingPlatform::version() const {
     return buildVersion();
 }
 
-qint64 RecordingPlatform::fileLength(const QString& path) const {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+int64_t RecordingPlatform::fileLength(const Text& path) const {
+    std::error_code ec;
+    const std::filesystem::path p(path);
+    if (path.empty() || !std::filesystem::is_regular_file(p, ec))
         err::raise(err::FileNotFound);
-    return info.size();
+    return static_cast<int64_t>(std::filesystem::file_size(p, ec));
+}
+
+ReadResult RecordingPlatform::readFile(const Text& path, std::string& bytes) const {
+    switch (safefile::readWhole(text::toUtf8(path), bytes)) {
+    case safefile::ReadResult::Ok:
+        return ReadResult::Ok;
+    case safefile::ReadResult::Missing:
+        return ReadResult::Missing;
+    case safefile::ReadResult::Unreadable:
+        break;
+    }
+    return ReadResult::Unreadable;
+}
+
+bool RecordingPlatform::writeFile(const Text& path, const std::string& bytes) {
+    return safefile::writeWhole(text::toUtf8(path), bytes);
 }
 
 int RecordingPlatform::getVersionEx(OsVersionInfo& info) {
@@ -42,16 +60,17 @@ int RecordingPlatform::getVersionExFallback(OsVersionInfo& info) {
 int RecordingPlatform::getWindowsDirectory(char* buf, int size) {
     if (windowsDirFails)
         return 0;
-    const QByteArray dir = windowsDir.toLocal8Bit();
-    if (dir.size() >= size)
-        return static_cast<int>(dir.size()) + 1; // the size the buffer would need
-    std::memcpy(buf, dir.constData(), static_cast<size_t>(dir.size()));
-    buf[dir.size()] = '\0';
-    return static_cast<int>(dir.size());
+    const std::string dir = text::toUtf8(windowsDir);
+    const int n = static_cast<int>(dir.size());
+    if (n >= size)
+        return n + 1; // the size the buffer would need
+    std::memcpy(buf, dir.data(), dir.size());
+    buf[n] = '\0';
+    return n;
 }
 
-void RecordingPlatform::setCurrentDir(const QString& dir) {
-    if (dir.isEmpty())
+void RecordingPlatform::setCurrentDir(const Text& dir) {
+    if (dir.empty())
         err::raise(err::PathNotFound);
     cwd = dir;
 }

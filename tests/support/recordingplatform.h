@@ -1,57 +1,63 @@
 // A platform for tests: records beeps, message boxes (answered OK at once)
-// and launches, and reports what a test sets up.
+// and launches, reports what a test sets up, and reads and writes real files
+// as the Linux program does.
 #pragma once
 
 #include "ui/platform.h"
 
-#include <QString>
 #include <vector>
 
 class RecordingPlatform : public Platform {
 public:
     struct Message {
-        QString title;
+        Text title;
         MessageIcon icon;
-        QString text;
+        Text text;
     };
     struct Launch {
-        QString prefix;
-        QString path;
+        Text prefix;
+        Text path;
         int mode;
-        QString cwd;
+        Text cwd;
     };
 
-    explicit RecordingPlatform(QString programDir = QString());
+    explicit RecordingPlatform(Text programDir = Text());
 
     void beep() override { ++beeps; }
-    void messageBox(const QString& text, const QString& title, MessageIcon icon) override {
+    void messageBox(const Text& text, const Text& title, MessageIcon icon) override {
         messages.push_back({title, icon, text});
     }
-    QString exeDir() const override { return programDir; }
-    QString exeName() const override { return QStringLiteral("glidwerk"); }
-    QString pathSeparator() const override;
+    Text exeDir() const override { return programDir; }
+    Text exeName() const override { return u"glidwerk"; }
+    Text pathSeparator() const override;
     VersionFacts version() const override;
-    qint64 fileLength(const QString& path) const override;
+    int64_t fileLength(const Text& path) const override;
+    ReadResult readFile(const Text& path, std::string& bytes) const override;
+    bool writeFile(const Text& path, const std::string& bytes) override;
+    numbers::NumberFormat numberFormat() const override { return format; }
+    SettingsCodePage settingsCodePage() const override { return codePage; }
     double screenWidth() const override { return screenW; }
     double screenHeight() const override { return screenH; }
     int getVersionEx(OsVersionInfo& info) override;
     int getVersionExFallback(OsVersionInfo& info) override;
     int getWindowsDirectory(char* buf, int size) override;
-    QString currentDir() const override { return cwd; }
-    void setCurrentDir(const QString& dir) override;
-    void launch(const QString& prefix, const QString& path, int showMode) override {
+    Text currentDir() const override { return cwd; }
+    void setCurrentDir(const Text& dir) override;
+    void launch(const Text& prefix, const Text& path, int showMode) override {
         launches.push_back({prefix, path, showMode, cwd});
     }
 
-    QString programDir;
+    Text programDir;
+    numbers::NumberFormat format{u",", u"-"}; // a German user's
+    SettingsCodePage codePage;
     double screenW = 28800;
     double screenH = 16200;
     int osPlatform = 2, osMajor = 10, osMinor = 0;
     bool osFails = false;         // the query returns 0
     bool kernel32Missing = false; // the first library cannot be loaded (53)
-    QString windowsDir = QStringLiteral("C:\\WINDOWS");
+    Text windowsDir = u"C:\\WINDOWS";
     bool windowsDirFails = false;
-    QString cwd = QStringLiteral("C:\\");
+    Text cwd = u"C:\\";
 
     int beeps = 0;
     std::vector<Message> messages;

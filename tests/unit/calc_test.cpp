@@ -2,6 +2,7 @@
 // against the window as a table of values.
 #include "calc/berechnungen.h"
 #include "calc/isinteger.h"
+#include "calc/numbers.h"
 #include "fixture.h"
 #include "ui/formmain_handlers.h"
 #include "ui/tools.h"
@@ -35,11 +36,11 @@ TEST_P(Solve, WritesTheComputedFieldTimeAndAngle) {
     const SolveCase c = GetParam();
     compute(c.computed);
     fields(c.d, c.h, c.v, c.r);
-    const QString before = text(c.field);
-    Berechne(QString::fromLatin1(c.tag));
-    EXPECT_EQ(text(c.field), c.want ? QString::fromUtf8(c.want) : before);
-    EXPECT_EQ(text("dauer"), QString::fromUtf8(c.time));
-    EXPECT_EQ(text("rate_grad"), QString::fromUtf8(c.angle));
+    const Text before = text(c.field);
+    Berechne(text::fromLatin1(c.tag));
+    EXPECT_EQ(text(c.field), c.want ? T(c.want) : before);
+    EXPECT_EQ(text("dauer"), T(c.time));
+    EXPECT_EQ(text("rate_grad"), T(c.angle));
     EXPECT_EQ(platform.beeps, c.beeps);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_FALSE(berechnungen::isCalculating());
@@ -104,11 +105,11 @@ class Check : public ProgramTest {};
 TEST_F(Check, EmptyInputBecomesZeroAndRateFollows) {
     compute(3);
     fields("10", "", "90", "525");
-    Berechne(QStringLiteral("Hoehe"));
-    EXPECT_EQ(text("hoehe"), QStringLiteral("0"));
-    EXPECT_EQ(text("rate"), QStringLiteral("0"));
-    EXPECT_EQ(text("dauer"), QStringLiteral("00:07"));
-    EXPECT_EQ(text("rate_grad"), QStringLiteral("3,3 °")); // the angle beeps on height 0
+    Berechne(u"Hoehe");
+    EXPECT_EQ(text("hoehe"), u"0");
+    EXPECT_EQ(text("rate"), u"0");
+    EXPECT_EQ(text("dauer"), u"00:07");
+    EXPECT_EQ(text("rate_grad"), u"3,3 °"); // the angle beeps on height 0
     EXPECT_EQ(platform.beeps, 1);
 }
 
@@ -116,16 +117,16 @@ TEST_F(Check, EveryBadFieldGetsItsMessageInIndexOrderAndTheLastKeepsTheFocus) {
     window.show();
     compute(0);
     fields("10", "abc", "90", "-5");
-    Berechne(QStringLiteral("Hoehe"));
+    Berechne(u"Hoehe");
     ASSERT_EQ(platform.messages.size(), 2u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Der Wert abc muß ganzzahlig sein !"));
-    EXPECT_EQ(platform.messages[1].text, QStringLiteral("Der Wert -5 muß positiv sein !"));
-    EXPECT_EQ(platform.messages[0].title, QStringLiteral("glidwerk"));
+    EXPECT_EQ(platform.messages[0].text, u"Der Wert abc muß ganzzahlig sein !");
+    EXPECT_EQ(platform.messages[1].text, u"Der Wert -5 muß positiv sein !");
+    EXPECT_EQ(platform.messages[0].title, u"glidwerk");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(platform.beeps, 2);
-    EXPECT_EQ(window.focusName(), QStringLiteral("rate"));
-    EXPECT_EQ(text("entfernung"), QStringLiteral("10")); // nothing solved
-    EXPECT_EQ(text("dauer"), QStringLiteral("00:07"));
+    EXPECT_EQ(window.focusName(), u"rate");
+    EXPECT_EQ(text("entfernung"), u"10"); // nothing solved
+    EXPECT_EQ(text("dauer"), u"00:07");
 }
 
 TEST_F(Check, PassesZeroMinusZeroDecimalsAndALoneMinusIsNoInteger) {
@@ -133,10 +134,10 @@ TEST_F(Check, PassesZeroMinusZeroDecimalsAndALoneMinusIsNoInteger) {
     compute(3);
     fields("3,5", "-0", "0", "1");
     EXPECT_TRUE(berechnungen::Check_Eingaben());
-    window.put(QStringLiteral("geschwindigkeit"), QStringLiteral("-"));
+    window.put(u"geschwindigkeit", u"-");
     EXPECT_FALSE(berechnungen::Check_Eingaben());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Der Wert - muß ganzzahlig sein !"));
+    EXPECT_EQ(platform.messages[0].text, u"Der Wert - muß ganzzahlig sein !");
     platform.beeps = 0;
 }
 
@@ -145,7 +146,7 @@ TEST_F(Check, FocusInAHiddenWindowEndsTheCheckWithAReport) {
     fields("abc", "abc", "90", "525");
     EXPECT_FALSE(berechnungen::Check_Eingaben());
     ASSERT_EQ(platform.messages.size(), 2u); // the first field's message, then the report
-    EXPECT_EQ(platform.messages[1].title, QStringLiteral("Check_Eingaben"));
+    EXPECT_EQ(platform.messages[1].title, u"Check_Eingaben");
     EXPECT_EQ(platform.messages[1].text, tools::errorText(5));
     EXPECT_EQ(platform.beeps, 2);
 }
@@ -154,21 +155,21 @@ TEST_F(Check, TheComputedFieldIsNotChecked) {
     window.show();
     compute(0);
     fields("abc", "3000", "120", "500");
-    Berechne(QStringLiteral("Entfernung"));
+    Berechne(u"Entfernung");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(text("entfernung"), QStringLiteral("abc"));
+    EXPECT_EQ(text("entfernung"), u"abc");
     EXPECT_EQ(platform.beeps, 2); // time and angle cannot read it
 }
 
 TEST_F(Check, InvalidTagStillRefreshesTimeAndAngle) {
     compute(3);
     fields("10", "5000", "90", "525");
-    Berechne(QStringLiteral("entfernung"));
+    Berechne(u"entfernung");
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Ungültiger Fall in Berechne: entfernung"));
+    EXPECT_EQ(platform.messages[0].text, u"Ungültiger Fall in Berechne: entfernung");
     EXPECT_EQ(platform.beeps, 1);
-    EXPECT_EQ(text("rate"), QStringLiteral("525"));
-    EXPECT_EQ(text("rate_grad"), QStringLiteral("4,7 °"));
+    EXPECT_EQ(text("rate"), u"525");
+    EXPECT_EQ(text("rate_grad"), u"4,7 °");
     EXPECT_FALSE(berechnungen::isCalculating());
 }
 
@@ -177,29 +178,29 @@ TEST_F(Check, ANestedCallReturnsAtOnce) {
     fields("10", "5000", "90", "525");
     // The solve's write of the rate raises rate_Change, whose Berechne returns at once; the
     // spinner follows and writes the same rate back. No other field is written.
-    Berechne(QStringLiteral("Hoehe"));
-    EXPECT_EQ(window.writes, (QStringList{QStringLiteral("rate=750"), QStringLiteral("rate=750")}));
-    EXPECT_EQ(window.spinnerValue(QStringLiteral("VScrollRate")), 750);
+    Berechne(u"Hoehe");
+    EXPECT_EQ(window.writes, (std::vector<Text>{u"rate=750", u"rate=750"}));
+    EXPECT_EQ(window.spinnerValue(u"VScrollRate"), 750);
     EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST(IsInteger, ConvertsOrNot) {
-    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
-    EXPECT_TRUE(tools::IsInteger(QStringLiteral("3,5")));
-    EXPECT_TRUE(tools::IsInteger(QStringLiteral("-2147483648")));
-    EXPECT_FALSE(tools::IsInteger(QStringLiteral("2147483648")));
-    EXPECT_FALSE(tools::IsInteger(QString()));
-    EXPECT_FALSE(tools::IsInteger(QStringLiteral("3.5")));
+    numbers::setFormat({u",", u"-"});
+    EXPECT_TRUE(tools::IsInteger(u"3,5"));
+    EXPECT_TRUE(tools::IsInteger(u"-2147483648"));
+    EXPECT_FALSE(tools::IsInteger(u"2147483648"));
+    EXPECT_FALSE(tools::IsInteger(Text()));
+    EXPECT_FALSE(tools::IsInteger(u"3.5"));
 }
 
 class Report : public ProgramTest {};
 
 TEST_F(Report, TextForPositiveAndNegativeNumbers) {
-    EXPECT_EQ(tools::errorText(13), QStringLiteral("Fehlernr.  13\n\nTypen unverträglich"));
-    EXPECT_EQ(tools::errorText(-5).left(13), QStringLiteral("Fehlernr. -5\n"));
-    tools::trap(QStringLiteral("rate_Change"), [] { err::raise(13); });
+    EXPECT_EQ(tools::errorText(13), u"Fehlernr.  13\n\nTypen unverträglich");
+    EXPECT_EQ(tools::errorText(-5).substr(0, 13), u"Fehlernr. -5\n");
+    tools::trap(u"rate_Change", [] { err::raise(13); });
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].title, QStringLiteral("rate_Change"));
+    EXPECT_EQ(platform.messages[0].title, u"rate_Change");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Stop);
     EXPECT_EQ(platform.beeps, 1);
     EXPECT_EQ(tools::currentError(), 0); // cleared when the trap returns

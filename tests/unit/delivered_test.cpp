@@ -5,8 +5,10 @@
 #include "settings/api.h"
 #include "ui/formmain_handlers.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "files.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -14,11 +16,12 @@ class Delivered : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(GLIDWERK_DATA_DIR "/glidwerk.ini"),
-                                dir.filePath(QStringLiteral("glidwerk.ini"))));
-        platform.programDir = dir.path();
+        ASSERT_TRUE(
+            writeBytes(dir.filePath("glidwerk.ini"), readBytes(GLIDWERK_DATA_DIR "/glidwerk.ini")));
+        platform.programDir = dir.text();
     }
-    QTemporaryDir dir;
+    static long number(const Text& t) { return std::strtol(text::toUtf8(t).c_str(), nullptr, 10); }
+    TempDir dir;
 };
 
 TEST_F(Delivered, StartsQuietlyAndEveryAircraftLoads) {
@@ -26,23 +29,23 @@ TEST_F(Delivered, StartsQuietlyAndEveryAircraftLoads) {
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(platform.beeps, 0);
     EXPECT_EQ(window.width(), 3720); // no default aircraft: narrow
-    EXPECT_EQ(window.focusName(), QStringLiteral("hoehe"));
-    EXPECT_EQ(text("LabelDistance"), QStringLiteral("&Entfernung in NM:"));
-    const int count = window.listCount(QStringLiteral("flugzeug"));
+    EXPECT_EQ(window.focusName(), u"hoehe");
+    EXPECT_EQ(text("LabelDistance"), u"&Entfernung in NM:");
+    const int count = window.listCount(u"flugzeug");
     EXPECT_GE(count, 11);
     for (int i = 1; i < count; ++i) {
         for (const char* mode : {"Option2(1)", "Option2(0)"}) {
-            window.select(QString::fromLatin1(mode));
-            window.setListIndex(QStringLiteral("flugzeug"), 0);
-            window.setListIndex(QStringLiteral("flugzeug"), i);
-            const QString plane = window.listEntry(QStringLiteral("flugzeug"), i);
-            SCOPED_TRACE(plane.toStdString() + " " + mode);
+            window.select(text::fromLatin1(mode));
+            window.setListIndex(u"flugzeug", 0);
+            window.setListIndex(u"flugzeug", i);
+            const Text plane = window.listEntry(u"flugzeug", i);
+            SCOPED_TRACE(text::toUtf8(plane) + " " + mode);
             EXPECT_TRUE(platform.messages.empty());
             EXPECT_EQ(platform.beeps, 0);
-            EXPECT_GT(text("hoehe").toInt(), 0);
-            EXPECT_GT(text("geschwindigkeit").toInt(), 0);
-            EXPECT_GT(text("rate").toInt(), 0);
-            EXPECT_FALSE(text("info").contains(QStringLiteral(": \r\n"))); // no block without text
+            EXPECT_GT(number(text("hoehe")), 0);
+            EXPECT_GT(number(text("geschwindigkeit")), 0);
+            EXPECT_GT(number(text("rate")), 0);
+            EXPECT_EQ(text("info").find(u": \r\n"), Text::npos); // no block without text
             EXPECT_GT(text("info").size(), 60);
         }
     }
@@ -52,18 +55,20 @@ TEST_F(Delivered, StartsQuietlyAndEveryAircraftLoads) {
 // with the distance computed, the window shows the angle of rate and speed.
 TEST_F(Delivered, ApproachValuesGiveAThreeDegreePath) {
     FormMain::Form_Load();
-    window.select(QStringLiteral("Option1(0)"));
-    window.select(QStringLiteral("Option2(0)"));
-    const int count = window.listCount(QStringLiteral("flugzeug"));
+    window.select(u"Option1(0)");
+    window.select(u"Option2(0)");
+    const int count = window.listCount(u"flugzeug");
     for (int i = 1; i < count; ++i) {
-        window.setListIndex(QStringLiteral("flugzeug"), i);
-        SCOPED_TRACE(window.listEntry(QStringLiteral("flugzeug"), i).toStdString());
-        QString angle = text("rate_grad");
-        ASSERT_TRUE(angle.endsWith(QStringLiteral(" °"))) << angle.toStdString();
-        angle.chop(2);
-        bool ok = false;
-        const double degrees = angle.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        ASSERT_TRUE(ok) << angle.toStdString();
+        window.setListIndex(u"flugzeug", i);
+        SCOPED_TRACE(text::toUtf8(window.listEntry(u"flugzeug", i)));
+        Text angle = text("rate_grad");
+        ASSERT_TRUE(text::endsWith(angle, u" °")) << text::toUtf8(angle);
+        angle.resize(angle.size() - 2);
+        std::replace(angle.begin(), angle.end(), u',', u'.');
+        char* end = nullptr;
+        const std::string ascii = text::toUtf8(angle);
+        const double degrees = std::strtod(ascii.c_str(), &end);
+        ASSERT_EQ(*end, '\0') << ascii;
         EXPECT_GE(degrees, 2.7);
         EXPECT_LE(degrees, 3.3);
     }

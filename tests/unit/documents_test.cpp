@@ -25,15 +25,23 @@ TEST_F(Documents, MissingLibraryRetriesThroughTheSecondSilently) {
 TEST_F(Documents, AboutText) {
     FormMain::pbCopyright_Click();
     ASSERT_EQ(platform.messages.size(), 1u);
-    const QStringList lines = platform.messages[0].text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], QStringLiteral("glidwerk.exe V 2.0.1"));
-    EXPECT_TRUE(lines[1].isEmpty());
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("by ")));
-    EXPECT_TRUE(lines[3].isEmpty());
-    EXPECT_FALSE(lines[4].isEmpty());
+    std::vector<Text> lines;
+    const Text& about = platform.messages[0].text;
+    for (size_t from = 0;;) {
+        const size_t at = about.find(u"\r\n", from);
+        lines.push_back(about.substr(from, at - from));
+        if (at == Text::npos)
+            break;
+        from = at + 2;
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], u"glidwerk.exe V 2.0.1");
+    EXPECT_TRUE(lines[1].empty());
+    EXPECT_TRUE(text::startsWith(lines[2], u"by "));
+    EXPECT_TRUE(lines[3].empty());
+    EXPECT_FALSE(lines[4].empty());
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::None);
-    EXPECT_EQ(platform.messages[0].title, QStringLiteral("glidwerk"));
+    EXPECT_EQ(platform.messages[0].title, u"glidwerk");
 }
 
 } // namespace

@@ -1,35 +1,40 @@
 // A clean program state for tests of the procedures: the window as a table
-// of values, the recording platform, the globals as at start.
+// of values, the recording platform (a German user's number format), the
+// globals as at start.
 #pragma once
 
 #include "app/globals.h"
 #include "controltable.h"
 #include "recordingplatform.h"
 
-#include "printing.h"
-
-#include <QLocale>
 #include <gtest/gtest.h>
 
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
         globals::reset(&window, &platform);
-        globals::CalcOptions = globals::OptionArray{QStringLiteral("Option1")};
+        globals::CalcOptions = globals::OptionArray{u"Option1"};
     }
     void TearDown() override { globals::reset(nullptr, nullptr); }
 
     // Selects Option1(n) as the computed quantity.
-    void compute(int n) { window.select(QStringLiteral("Option1(%1)").arg(n)); }
+    void compute(int n) { window.select(u"Option1(" + text::fromLatin1(std::to_string(n)) + u")"); }
     void fields(const char* d, const char* h, const char* v, const char* r) {
-        window.put(QStringLiteral("entfernung"), QString::fromUtf8(d));
-        window.put(QStringLiteral("hoehe"), QString::fromUtf8(h));
-        window.put(QStringLiteral("geschwindigkeit"), QString::fromUtf8(v));
-        window.put(QStringLiteral("rate"), QString::fromUtf8(r));
+        window.put(u"entfernung", text::fromUtf8(d));
+        window.put(u"hoehe", text::fromUtf8(h));
+        window.put(u"geschwindigkeit", text::fromUtf8(v));
+        window.put(u"rate", text::fromUtf8(r));
     }
-    QString text(const char* name) const { return window.text(QString::fromLatin1(name)); }
+    Text text(const char* name) const { return window.text(text::fromLatin1(name)); }
 
     ControlTable window;
     RecordingPlatform platform;
 };
+
+// Text literals of the tests as the program's texts: T("3,3 °").
+inline Text T(const char* utf8) {
+    return text::fromUtf8(utf8);
+}
+inline Text T(const char* utf8, size_t size) {
+    return text::fromUtf8(std::string_view(utf8, size));
+}

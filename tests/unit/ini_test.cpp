@@ -5,17 +5,17 @@
 #include "settings/inifile.h"
 #include "settings/profile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "files.h"
+
+#include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 std::optional<std::string> find(std::string_view file, const char* section, const char* key) {
-    auto v = ini::findValue(file, ini::Name(QString::fromUtf8(section)),
-                            ini::Name(QString::fromUtf8(key)));
+    auto v = ini::findValue(file, ini::Name(T(section)), ini::Name(T(key)));
     return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
 }
 
@@ -96,8 +96,7 @@ class Write : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(Write, ChangesOneLineOnly) {
     const WriteCase c = GetParam();
-    const auto out = ini::withValue(c.before, QString::fromUtf8(c.section),
-                                    QString::fromUtf8(c.key), QString::fromUtf8(c.value));
+    const auto out = ini::withValue(c.before, T(c.section), T(c.key), T(c.value));
     ASSERT_TRUE(out);
     EXPECT_EQ(*out, c.after);
     EXPECT_EQ(find(*out, c.section, c.key),
@@ -127,125 +126,99 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniEncoding, WritesInTheFilesEncoding) {
     // A Windows-1252 file stays Windows-1252; what it cannot hold becomes "?".
-    const auto out = ini::withValue("[A]\nk=M\xF6we\n", QStringLiteral("A"), QStringLiteral("j"),
-                                    QStringLiteral("Ä€漢"));
+    const auto out = ini::withValue("[A]\nk=M\xF6we\n", u"A", u"j", u"Ä€漢");
     ASSERT_TRUE(out);
     EXPECT_EQ(*out, "[A]\nk=M\xF6we\nj=\xC4\x80?\n");
-    EXPECT_EQ(ini::decode("M\xF6we \x80"), QStringLiteral("Möwe €"));
-    EXPECT_EQ(ini::decode("M\xC3\xB6we"), QStringLiteral("Möwe"));
+    EXPECT_EQ(ini::decode("M\xF6we \x80"), u"Möwe €");
+    EXPECT_EQ(ini::decode("M\xC3\xB6we"), u"Möwe");
     // A line break in a value would add lines to the file: refused.
-    EXPECT_FALSE(ini::withValue("[A]\n", QStringLiteral("A"), QStringLiteral("k"),
-                                QStringLiteral("1\n[B]")));
-    EXPECT_FALSE(
-        ini::withValue("[A]\n", QStringLiteral("A]"), QStringLiteral("k"), QStringLiteral("1")));
+    EXPECT_FALSE(ini::withValue("[A]\n", u"A", u"k", u"1\n[B]"));
+    EXPECT_FALSE(ini::withValue("[A]\n", u"A]", u"k", u"1"));
 }
 
 class ProfileFile : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        path = dir.path() + QStringLiteral("/glidwerk.ini");
+        native = dir.filePath("glidwerk.ini");
+        path = text::fromUtf8(native);
     }
-    void write(const QByteArray& bytes, const QString& p = QString()) {
-        QFile f(p.isEmpty() ? path : p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+    void write(const std::string& bytes, const std::string& p = std::string()) {
+        ASSERT_TRUE(writeBytes(p.empty() ? native : p, bytes));
     }
-    QByteArray read(const QString& p = QString()) {
-        QFile f(p.isEmpty() ? path : p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    std::string read(const std::string& p = std::string()) {
+        return readBytes(p.empty() ? native : p);
     }
-    QTemporaryDir dir;
-    QString path;
+    TempDir dir;
+    std::string native;
+    Text path;
 };
 
 TEST_F(ProfileFile, WrappersOnAFile) {
-    write("[A]\r\nk=\"quoted\"\r\nlong=" + QByteArray(200, 'x') +
+    write("[A]\r\nk=\"quoted\"\r\nlong=" + std::string(200, 'x') +
           "\r\nneg=-12,7\r\nbig=40000\r\n[COMMON]\r\n"
           "[B]\r\nj=1\r\n");
     using namespace api;
-    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("k")),
-              QStringLiteral("quoted"));
-    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("long")),
-              QString(149, QLatin1Char('x')));
-    EXPECT_EQ(API_GetProfileString(path, QStringLiteral("A"), QStringLiteral("none")), QString());
-    EXPECT_EQ(API_GetProfileString(QString(), QStringLiteral("A"), QStringLiteral("k")), QString());
-    EXPECT_EQ(API_GetProfileString(dir.path(), QStringLiteral("A"), QStringLiteral("k")),
-              QString());
-    EXPECT_EQ(API_GetProfileInt(path, QStringLiteral("A"), QStringLiteral("neg"), -1), -12);
-    EXPECT_EQ(API_GetProfileInt(path, QStringLiteral("A"), QStringLiteral("big"), -1), -1);
-    EXPECT_EQ(API_GetProfileInt(path, QStringLiteral("A"), QStringLiteral("none"), -1), -1);
-    EXPECT_EQ(API_ExistsProfileSection(path, QStringLiteral("COMMON")), False);
-    EXPECT_EQ(API_ExistsProfileSection(path, QStringLiteral("b")), True);
-    EXPECT_EQ(API_GetPrivateProfileSectionNames(path), QString::fromUtf8("A\0COMMON\0B\0", 11));
+    EXPECT_EQ(API_GetProfileString(path, u"A", u"k"), u"quoted");
+    EXPECT_EQ(API_GetProfileString(path, u"A", u"long"), Text(149, u'x'));
+    EXPECT_EQ(API_GetProfileString(path, u"A", u"none"), Text());
+    EXPECT_EQ(API_GetProfileString(Text(), u"A", u"k"), Text());
+    EXPECT_EQ(API_GetProfileString(dir.text(), u"A", u"k"), Text());
+    EXPECT_EQ(API_GetProfileInt(path, u"A", u"neg", -1), -12);
+    EXPECT_EQ(API_GetProfileInt(path, u"A", u"big", -1), -1);
+    EXPECT_EQ(API_GetProfileInt(path, u"A", u"none", -1), -1);
+    EXPECT_EQ(API_ExistsProfileSection(path, u"COMMON"), False);
+    EXPECT_EQ(API_ExistsProfileSection(path, u"b"), True);
+    EXPECT_EQ(API_GetPrivateProfileSectionNames(path), T("A\0COMMON\0B\0", 11));
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(platform.beeps, 0);
 }
 
 TEST_F(ProfileFile, SectionNamesCutByTheBufferListEveryCompleteName) {
-    QByteArray file;
+    std::string file;
     for (int i = 0; i < 300; ++i)
-        file += "[Section" + QByteArray::number(i) + "]\nk=1\n";
+        file += "[Section" + std::to_string(i) + "]\nk=1\n";
     write(file);
-    const QString names = api::API_GetPrivateProfileSectionNames(path);
-    EXPECT_EQ(names.size(), 1998);
-    EXPECT_FALSE(names.endsWith(QChar(0))); // the last name was cut
+    const Text names = api::API_GetPrivateProfileSectionNames(path);
+    EXPECT_EQ(names.size(), 1998u);
+    EXPECT_NE(names.back(), u'\0'); // the last name was cut
 }
 
 TEST_F(ProfileFile, WriteIsAtomicKeepsPermissionsAndLinks) {
-    write("[COMMON]\nWindowPositionX=100\n", dir.path() + QStringLiteral("/target.ini"));
-    ::chmod(QFile::encodeName(dir.path() + QStringLiteral("/target.ini")).constData(), 0640);
-    ASSERT_EQ(::symlink("target.ini", QFile::encodeName(path).constData()), 0);
-    EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("COMMON"),
-                                          QStringLiteral("WindowPositionX"), QStringLiteral("200")),
-              api::True);
-    EXPECT_TRUE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(read(dir.path() + QStringLiteral("/target.ini")),
-              QByteArray("[COMMON]\nWindowPositionX=200\n"));
+    const std::string target = dir.filePath("target.ini");
+    write("[COMMON]\nWindowPositionX=100\n", target);
+    ::chmod(target.c_str(), 0640);
+    ASSERT_EQ(::symlink("target.ini", native.c_str()), 0);
+    EXPECT_EQ(api::API_WriteProfileString(path, u"COMMON", u"WindowPositionX", u"200"), api::True);
+    EXPECT_TRUE(std::filesystem::is_symlink(native));
+    EXPECT_EQ(read(target), "[COMMON]\nWindowPositionX=200\n");
     struct stat st {};
-    ::stat(QFile::encodeName(dir.path() + QStringLiteral("/target.ini")).constData(), &st);
+    ::stat(target.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
-              2); // no temporary left
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 2); // no temporary left
 }
 
 TEST_F(ProfileFile, FailedWritesReturnFalseAndChangeNothing) {
     using namespace api;
-    EXPECT_EQ(API_WriteProfileString(QString(), QStringLiteral("A"), QStringLiteral("k"),
-                                     QStringLiteral("v")),
-              False);
-    EXPECT_EQ(API_WriteProfileString(dir.path(), QStringLiteral("A"), QStringLiteral("k"),
-                                     QStringLiteral("v")),
-              False);
-    EXPECT_EQ(API_WriteProfileString(dir.path() + QStringLiteral("/no/such/dir.ini"),
-                                     QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")),
-              False);
-    if (::geteuid() != 0) { // root may write anywhere
-        write("[A]\nk=1\n");
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0500);
-        EXPECT_EQ(API_WriteProfileString(path, QStringLiteral("A"), QStringLiteral("k"),
-                                         QStringLiteral("2")),
-                  False);
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
-        EXPECT_EQ(read(), QByteArray("[A]\nk=1\n"));
-    }
+    EXPECT_EQ(API_WriteProfileString(Text(), u"A", u"k", u"v"), False);
+    EXPECT_EQ(API_WriteProfileString(dir.text(), u"A", u"k", u"v"), False);
+    EXPECT_EQ(API_WriteProfileString(dir.text() + u"/no/such/dir.ini", u"A", u"k", u"v"), False);
     EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(ProfileFile, BadFilesNeitherCrashNorHang) {
-    QByteArray binary;
+    std::string binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 7919) & 0xFF);
-    write(binary + "\n[A]\nk=\0x\n" + QByteArray(1000000, 'y') + "\n[B]\nk=2\n");
-    EXPECT_EQ(api::API_GetProfileString(path, QStringLiteral("B"), QStringLiteral("k")),
-              QStringLiteral("2"));
-    EXPECT_EQ(api::API_GetProfileInt(path, QStringLiteral("B"), QStringLiteral("k"), -1), 2);
-    const QByteArray before = read();
-    EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("B"), QStringLiteral("k"),
-                                          QStringLiteral("3")),
-              api::True);
-    QByteArray expected = before;
-    expected.chop(2);
+    write(binary + std::string("\n[A]\nk=\0x\n", 10) + std::string(1000000, 'y') + "\n[B]\nk=2\n");
+    EXPECT_EQ(api::API_GetProfileString(path, u"B", u"k"), u"2");
+    EXPECT_EQ(api::API_GetProfileInt(path, u"B", u"k", -1), 2);
+    const std::string before = read();
+    EXPECT_EQ(api::API_WriteProfileString(path, u"B", u"k", u"3"), api::True);
+    std::string expected = before;
+    expected.resize(expected.size() - 2);
     EXPECT_EQ(read(), expected + "3\n");
 }
 

@@ -1,8 +1,10 @@
-// The shared number conversions, in a comma and a point locale.
+// The shared number conversions, in the number formats of several users.
 #include "calc/errors.h"
 #include "calc/numbers.h"
+#include "calc/text.h"
 
-#include <QLocale>
+#include <functional>
+
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -21,141 +23,90 @@ int errorOf(const std::function<void()>& f) {
     return 0;
 }
 
-struct LocaleCase {
-    const char* locale;
-    const char* decimal; // "8,6" or "8.6"
+// A user's number format: decimal separator and minus sign.
+struct FormatCase {
+    const char* name;
+    const char16_t* decimal;
+    const char16_t* minus;
 };
 
-void PrintTo(const LocaleCase& c, std::ostream* os) {
-    *os << c.locale;
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-class InLocale : public ::testing::TestWithParam<LocaleCase> {
+class InFormat : public ::testing::TestWithParam<FormatCase> {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale))); }
-    void TearDown() override { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
-    QString dec(const char* intPart, const char* frac) const {
-        return QString::fromLatin1(intPart) + QString::fromLatin1(GetParam().decimal) +
-               QString::fromLatin1(frac);
+    void SetUp() override { setFormat({GetParam().decimal, GetParam().minus}); }
+    void TearDown() override { setFormat({u",", u"-"}); }
+    Text dec(const char* intPart, const char* frac) const {
+        return text::fromLatin1(intPart) + GetParam().decimal + text::fromLatin1(frac);
     }
+    Text minus() const { return GetParam().minus; }
 };
 
-TEST_P(InLocale, ReadsTheLocalesDecimalSeparatorOnly) {
-    EXPECT_DOUBLE_EQ(toDouble(dec("3", "5")), 3.5);
-    EXPECT_DOUBLE_EQ(toDouble(QStringLiteral("-0")), 0.0);
-    EXPECT_DOUBLE_EQ(toDouble(QStringLiteral("525")), 525.0);
-    const QString other = QString::fromLatin1(GetParam().decimal) == QLatin1String(",")
-                              ? QStringLiteral("3.5")
-                              : QStringLiteral("3,5");
-    for (const QString& bad : {QString(), QStringLiteral("-"), QStringLiteral("abc"), other,
-                               QStringLiteral("inf"), QStringLiteral("nan")})
-        EXPECT_EQ(errorOf([&] { toDouble(bad); }), err::TypeMismatch) << bad.toStdString();
+TEST_P(InFormat, ReadsTheUsersSeparatorAndSignsOnly) {
+    struct Case {
+        Text in;
+        double want;
+    };
+    for (const Case& c :
+         {Case{dec("3", "5"), 3.5}, Case{u"-0", 0.0}, Case{u"525", 525.0}, Case{u"007", 7.0},
+          Case{u" 42 ", 42.0}, Case{u"12\u00A0", 12.0}, Case{dec("5", ""), 5.0},
+          Case{dec("", "5"), 0.5}, Case{u"+4", 4.0}, Case{u"-12", -12.0},
+          Case{minus() + u"12", -12.0}, Case{u"1e3", 1000.0}, Case{dec("2", "5") + u"E-1", 0.25},
+          Case{u"9007199254740993", 9007199254740992.0},
+          Case{dec("0", "1000000000000000055511151231257827"), 0.1}, Case{u"1e-400", 0.0}}) {
+        double got = -1;
+        EXPECT_EQ(errorOf([&] { got = toDouble(c.in); }), 0) << text::toUtf8(c.in);
+        EXPECT_EQ(got, c.want) << text::toUtf8(c.in);
+    }
+    const Text other = Text(GetParam().decimal) == u"," ? u"3.5" : u"3,5";
+    for (const Text& bad : {Text(), Text(u"-"), Text(u"abc"), other, Text(u"inf"), Text(u"nan"),
+                            dec("1", "") + GetParam().decimal, Text(u"--1"), Text(u"1-"),
+                            Text(u"1e"), Text(u"1 000"), Text(u"\u0661"), dec("", "")})
+        EXPECT_EQ(errorOf([&] { toDouble(bad); }), err::TypeMismatch) << text::toUtf8(bad);
+    EXPECT_EQ(errorOf([&] { toDouble(u"1e400"); }), err::Overflow);
+    EXPECT_EQ(errorOf([&] { toDouble(Text(400, u'9')); }), err::Overflow);
 }
 
-TEST_P(InLocale, WritesSinglesWithSevenDigitsAndNoGrouping) {
-    EXPECT_EQ(singleText(12.0f), QStringLiteral("12"));
+TEST_P(InFormat, WritesSevenDigitsWithTheSeparatorAsciiDigitsAndMinus) {
+    EXPECT_EQ(singleText(12.0f), u"12");
     EXPECT_EQ(singleText(8.6f), dec("8", "6"));
     EXPECT_EQ(singleText(12.2f), dec("12", "2"));
-    EXPECT_EQ(singleText(12540.0f), QStringLiteral("12540"));
-    EXPECT_EQ(singleText(-150.0f), QStringLiteral("-150"));
+    EXPECT_EQ(singleText(12540.0f), u"12540");
+    EXPECT_EQ(singleText(-150.0f), u"-150");
     EXPECT_EQ(singleText(1234.567f), dec("1234", "567"));
-    EXPECT_EQ(singleText(-0.0f), QStringLiteral("0"));
+    EXPECT_EQ(singleText(-0.0f), u"0");
     EXPECT_EQ(singleText(3.14159265f), dec("3", "141593"));
+    EXPECT_EQ(singleText(12345678.f), dec("1", "234568") + u"e+07");
+    EXPECT_EQ(singleText(0.00001f), u"1e-05");
+    EXPECT_EQ(fileText(-150.0f), u"-150");
+    EXPECT_EQ(fileText(1e10f), u"10000000000");
+    EXPECT_EQ(fileText(12.5f), dec("12", "5"));
 }
 
-// Plain digit strings take a shortcut past QLocale; it must give the same
-// double, bit for bit, and refuse the same texts as the locale's parser.
-class Shortcut : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam()))); }
-    void TearDown() override { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
-};
-
-TEST_P(Shortcut, AgreesWithTheLocalesParser) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    const QString point = locale.decimalPoint();
-    QStringList texts = {
-        QStringLiteral("0"),
-        QStringLiteral("-0"),
-        QStringLiteral("007"),
-        QStringLiteral("-00"),
-        QStringLiteral("5") + point,
-        point + QStringLiteral("5"),
-        QStringLiteral("1") + point + point,
-        QStringLiteral("--1"),
-        QStringLiteral("1-"),
-        QStringLiteral(" 42 "),
-        QStringLiteral("9007199254740993"),
-        QStringLiteral("0") + point + QStringLiteral("1000000000000000055511151231257827"),
-        QStringLiteral(
-            "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058"
-            "95586327668781715404589535143824642343213268894641827684675467035375169860499105765512"
-            "82076245490090389328944075868508455133942304583236903222948165808559332123348274797826"
-            "204144723168738177180919299881250404026184124858368"),
-        QStringLiteral("12") + QChar(0x00A0),
-        QStringLiteral("\u0661")};
-    // Near the rounding boundaries: a seeded walk over digit strings.
+// Whatever is written reads back as the same number: whole numbers and the
+// one-decimal distances of the solves, a seeded walk over both.
+TEST_P(InFormat, WrittenNumbersReadBack) {
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     for (int i = 0; i < 3000; ++i) {
-        QString t = (next() & 7) == 0 ? QStringLiteral("-") : QString();
-        const int before = 1 + static_cast<int>(next() % 18);
-        const int after = static_cast<int>(next() % 20);
-        for (int d = 0; d < before; ++d)
-            t += QChar(u'0' + static_cast<char16_t>(next() % 10));
-        if (after > 0) {
-            t += point;
-            for (int d = 0; d < after; ++d)
-                t += QChar(u'0' + static_cast<char16_t>(next() % 10));
-        }
-        texts << t;
-    }
-    for (const QString& t : texts) {
-        bool ok = false;
-        const double want = locale.toDouble(t.trimmed(), &ok);
-        if (!ok || !std::isfinite(want)) {
-            EXPECT_EQ(errorOf([&] { toDouble(t); }), err::TypeMismatch) << t.toStdString();
-            continue;
-        }
-        double got = 0;
-        EXPECT_EQ(errorOf([&] { got = toDouble(t); }), 0) << t.toStdString();
-        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t.toStdString();
+        const auto whole = static_cast<int32_t>(next() % 4000001) - 2000000;
+        EXPECT_EQ(toDouble(intText(whole)), whole);
+        const float tenth = static_cast<float>(static_cast<int>(next() % 327670)) / 10.0f;
+        EXPECT_EQ(toSingle(toDouble(singleText(tenth))), tenth) << tenth;
+        EXPECT_EQ(toSingle(toDouble(fileText(-tenth))), -tenth) << tenth;
     }
 }
 
-// The same for writing: seven significant digits as the locale writes them.
-TEST_P(Shortcut, WritesAsTheLocaleDoes) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    std::vector<float> values = {0.0f,     -0.0f,     1.0f,      -150.0f, 0.0001f,    0.00012345f,
-                                 0.00001f, 1234567.f, 9999999.f, 1.0e7f,  12345678.f, 3.14159265f,
-                                 2.83f,    -2.83f,    1.0e-30f,  3.0e38f};
-    uint32_t seed = 54321;
-    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    for (int i = 0; i < 3000; ++i) {
-        uint32_t bits = next();
-        float f = 0;
-        std::memcpy(&f, &bits, sizeof f);
-        if (std::isfinite(f))
-            values.push_back(f);
-        values.push_back(static_cast<float>(static_cast<int32_t>(next() % 2000001) - 1000000) /
-                         static_cast<float>(1u << (next() % 12)));
-        values.push_back(static_cast<float>(next() % 100000) / 100.0f);
-    }
-    for (float f : values) {
-        const double shown = f == 0.0f ? 0.0 : static_cast<double>(f);
-        EXPECT_EQ(singleText(f), locale.toString(shown, 'g', 7)) << f;
-    }
-}
-
-// Swedish writes its minus as U+2212, Egyptian Arabic its own digits.
-INSTANTIATE_TEST_SUITE_P(Locales, Shortcut,
-                         ::testing::Values("C", "de_DE", "en_US", "sv_SE", "ar_EG"));
-
-INSTANTIATE_TEST_SUITE_P(Locales, InLocale,
-                         ::testing::Values(LocaleCase{"de_DE", ","}, LocaleCase{"en_US", "."}),
-                         [](const auto& info) { return std::string(info.param.locale); });
+// A German and an English user, a Swedish one (minus U+2212) and one whose
+// separator is the Arabic decimal separator U+066B.
+INSTANTIATE_TEST_SUITE_P(Formats, InFormat,
+                         ::testing::Values(FormatCase{"de_DE", u",", u"-"},
+                                           FormatCase{"en_US", u".", u"-"},
+                                           FormatCase{"sv_SE", u",", u"\u2212"},
+                                           FormatCase{"ar_EG", u"\u066B", u"\u061C-"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundCase {
     double in;
@@ -190,7 +141,7 @@ TEST(Numbers, ThirtyTwoBitRangeAndSingleOverflow) {
     EXPECT_EQ(errorOf([] { toSingle(1e39); }), err::Overflow);
     EXPECT_EQ(toSingle(0.1), 0.1f);
     EXPECT_EQ(wholePart(-1.7), -1.0);
-    EXPECT_EQ(intText(-32768), QStringLiteral("-32768"));
+    EXPECT_EQ(intText(-32768), u"-32768");
 }
 
 TEST(Numbers, ArithmeticFaultsBecomeErrors) {

@@ -9,9 +9,11 @@
 #include "settings/inifile.h"
 #include "settings/profile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "files.h"
+
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <sched.h>
@@ -28,30 +30,35 @@ constexpr uid_t Nobody = 65534;
 constexpr uid_t OtherUser = 4242;
 constexpr gid_t OtherGroup = 4343;
 
-std::string bytesOf(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+std::string native(const Text& path) {
+    return text::toUtf8(path);
+}
+
+std::string bytesOf(const Text& path) {
+    if (!std::filesystem::exists(native(path)))
         return "<none>";
-    return f.readAll().toStdString();
+    return readBytes(native(path));
 }
 
-void put(const QString& path, std::string_view bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())),
-              static_cast<qint64>(bytes.size()));
+void put(const Text& path, std::string_view bytes) {
+    ASSERT_TRUE(writeBytes(native(path), std::string(bytes)));
 }
 
-struct stat statOf(const QString& path) {
+struct stat statOf(const Text& path) {
     struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
+    ::stat(native(path).c_str(), &st);
     return st;
 }
 
-const char* native(const QString& path) {
-    static QByteArray keep;
-    keep = QFile::encodeName(path);
-    return keep.constData();
+bool mkpath(const Text& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(native(folder), ec);
+    return !ec;
+}
+
+long filesIn(const Text& folder) {
+    return static_cast<long>(std::distance(std::filesystem::directory_iterator(native(folder)),
+                                           std::filesystem::directory_iterator()));
 }
 
 // Runs `body` in a child process and returns its exit code (or 100 + signal).
@@ -70,21 +77,19 @@ bool becomeNobody() {
            ::setresuid(Nobody, Nobody, Nobody) == 0;
 }
 
-int16_t writePosition(const QString& path, const char* value) {
-    return api::API_WriteProfileString(path, QStringLiteral("COMMON"),
-                                       QStringLiteral("WindowPositionX"),
-                                       QString::fromLatin1(value));
+int16_t writePosition(const Text& path, const char* value) {
+    return api::API_WriteProfileString(path, u"COMMON", u"WindowPositionX",
+                                       text::fromLatin1(value));
 }
 
 class SettingsFile : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        path = dir.path() + QStringLiteral("/glidwerk.ini");
+        path = dir.text() + u"/glidwerk.ini";
     }
-    QTemporaryDir dir;
-    QString path;
+    TempDir dir;
+    Text path;
 };
 
 // A settings file of some size that fills its last block to the end, so
@@ -99,15 +104,17 @@ std::string bigSettings() {
 }
 
 // Fills the file system that holds `folder` to the last byte.
-void fill(const QString& folder) {
-    QFile filler(folder + QStringLiteral("/filler"));
-    if (!filler.open(QIODevice::WriteOnly))
+void fill(const Text& folder) {
+    std::FILE* filler = std::fopen(native(folder + u"/filler").c_str(), "wb");
+    if (!filler)
         return;
     const std::string block(4096, 'f');
-    while (filler.write(block.data(), 4096) == 4096 && filler.flush()) {
+    while (std::fwrite(block.data(), 1, 4096, filler) == 4096 && std::fflush(filler) == 0) {
     }
-    while (filler.write("f", 1) == 1 && filler.flush()) {
+    std::clearerr(filler);
+    while (std::fwrite("f", 1, 1, filler) == 1 && std::fflush(filler) == 0) {
     }
+    std::fclose(filler);
 }
 
 // A full disk, made real: a small tmpfs filled to the brim where a mount
@@ -118,22 +125,22 @@ TEST_F(SettingsFile, AFullDiskLeavesTheFileWholeAndTheWriteFails) {
         SCOPED_TRACE(hardLinked ? "rewritten in place" : "replaced by rename");
         ASSERT_EQ(before.size() % 4096, 0u);
         const int code = inChild([&] {
-            const QString disk = dir.path() + QStringLiteral("/disk");
-            QDir().mkpath(disk);
-            QString file = path;
+            const Text disk = dir.text() + u"/disk";
+            mkpath(disk);
+            Text file = path;
             bool limited = false;
             if (::unshare(CLONE_NEWNS) == 0 &&
                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                ::mount("tmpfs", native(disk), "tmpfs", 0, "size=64k") == 0) {
-                file = disk + QStringLiteral("/glidwerk.ini");
+                ::mount("tmpfs", native(disk).c_str(), "tmpfs", 0, "size=64k") == 0) {
+                file = disk + u"/glidwerk.ini";
                 put(file, before);
                 if (hardLinked)
-                    ::link(native(file), native(disk + QStringLiteral("/second")));
+                    ::link(native(file).c_str(), native(disk + u"/second").c_str());
                 fill(disk);
             } else {
                 put(file, before);
                 if (hardLinked)
-                    ::link(native(file), native(dir.path() + QStringLiteral("/second")));
+                    ::link(native(file).c_str(), native(dir.text() + u"/second").c_str());
                 std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit{before.size(), before.size()};
                 limited = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
@@ -149,7 +156,7 @@ TEST_F(SettingsFile, AFullDiskLeavesTheFileWholeAndTheWriteFails) {
             return 0;
         });
         EXPECT_EQ(code, 0) << "1: the write reported success, 2: the file changed";
-        QFile::remove(dir.path() + QStringLiteral("/second"));
+        std::remove(native(dir.text() + u"/second").c_str());
     }
 }
 
@@ -157,9 +164,9 @@ TEST_F(SettingsFile, AWriteAsRootKeepsOwnerGroupModeAndAttributes) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file to another user needs root";
     put(path, "[COMMON]\nWindowPositionX=100\n");
-    ASSERT_EQ(::chown(native(path), OtherUser, OtherGroup), 0);
-    ASSERT_EQ(::chmod(native(path), 0640), 0);
-    const bool attributes = ::setxattr(native(path), "user.glidwerk", "kept", 4, 0) == 0;
+    ASSERT_EQ(::chown(native(path).c_str(), OtherUser, OtherGroup), 0);
+    ASSERT_EQ(::chmod(native(path).c_str(), 0640), 0);
+    const bool attributes = ::setxattr(native(path).c_str(), "user.glidwerk", "kept", 4, 0) == 0;
     EXPECT_EQ(writePosition(path, "200"), api::True);
     EXPECT_EQ(bytesOf(path), "[COMMON]\nWindowPositionX=200\n");
     const struct stat st = statOf(path);
@@ -168,15 +175,15 @@ TEST_F(SettingsFile, AWriteAsRootKeepsOwnerGroupModeAndAttributes) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     if (attributes) {
         char value[8] = {};
-        EXPECT_EQ(::getxattr(native(path), "user.glidwerk", value, sizeof value), 4);
+        EXPECT_EQ(::getxattr(native(path).c_str(), "user.glidwerk", value, sizeof value), 4);
         EXPECT_STREQ(value, "kept");
     }
 }
 
 TEST_F(SettingsFile, AHardLinkedFileIsRewrittenWhereItStands) {
     put(path, "[COMMON]\nWindowPositionX=100\n");
-    const QString other = dir.path() + QStringLiteral("/backup-link.ini");
-    ASSERT_EQ(::link(native(path), native(other)), 0);
+    const Text other = dir.text() + u"/backup-link.ini";
+    ASSERT_EQ(::link(native(path).c_str(), native(other).c_str()), 0);
     const ino_t inode = statOf(path).st_ino;
     EXPECT_EQ(writePosition(path, "-150"), api::True);
     EXPECT_EQ(bytesOf(other), "[COMMON]\nWindowPositionX=-150\n");
@@ -195,47 +202,48 @@ TEST_F(SettingsFile, AFileThatMayBeWrittenButNotReplacedIsWritten) {
     for (const Case c :
          {Case{"read-only folder", 0555, false}, Case{"sticky shared folder", 01777, true}}) {
         SCOPED_TRACE(c.name);
-        const QString folder = dir.path() + QStringLiteral("/") + QString::fromLatin1(c.name);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString file = folder + QStringLiteral("/glidwerk.ini");
+        const Text folder = dir.text() + u"/" + text::fromLatin1(c.name);
+        ASSERT_TRUE(mkpath(folder));
+        const Text file = folder + u"/glidwerk.ini";
         put(file, "[COMMON]\nWindowPositionX=100\n");
-        ::chmod(native(file), 0666);
-        if (c.otherOwner && (::geteuid() != 0 || ::chown(native(file), OtherUser, OtherGroup)))
+        ::chmod(native(file).c_str(), 0666);
+        if (c.otherOwner &&
+            (::geteuid() != 0 || ::chown(native(file).c_str(), OtherUser, OtherGroup)))
             continue; // needs root to hand the file to someone else
-        ::chmod(native(dir.path()), 0755);
-        ::chmod(native(folder), c.folderMode);
+        ::chmod(dir.path().c_str(), 0755);
+        ::chmod(native(folder).c_str(), c.folderMode);
         const int code = inChild([&] {
             if (::geteuid() == 0 && !becomeNobody())
                 return 3;
             return writePosition(file, "-150") == api::True ? 0 : 1;
         });
-        ::chmod(native(folder), 0755);
+        ::chmod(native(folder).c_str(), 0755);
         EXPECT_EQ(code, 0);
         EXPECT_EQ(bytesOf(file), "[COMMON]\nWindowPositionX=-150\n");
         if (c.otherOwner) {
             EXPECT_EQ(statOf(file).st_uid, OtherUser);
         }
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary
+        EXPECT_EQ(filesIn(folder), 1); // no temporary
     }
 }
 
 TEST_F(SettingsFile, AnUnreadableFileIsReportedAsSuchAndNeverWritten) {
     put(path, "[COMMON]\nWindowPositionX=100\n");
-    ::chmod(native(path), 0222);
-    ::chmod(native(dir.path()), 0777);
-    platform.programDir = dir.path();
+    ::chmod(native(path).c_str(), 0222);
+    ::chmod(dir.path().c_str(), 0777);
+    platform.programDir = dir.text();
     const int code = inChild([&] {
         if (::geteuid() == 0 && !becomeNobody())
             return 3;
-        if (!globals::Get_Inifile().isEmpty())
+        if (!globals::Get_Inifile().empty())
             return 1;
         if (platform.messages.size() != 1 ||
             platform.messages[0].text !=
-                QStringLiteral("glidwerk.ini: Datei kann nicht gelesen werden !\n\n") + path)
+                u"glidwerk.ini: Datei kann nicht gelesen werden !\n\n" + path)
             return 2;
         return writePosition(path, "200") == api::False ? 0 : 4;
     });
-    ::chmod(native(path), 0644);
+    ::chmod(native(path).c_str(), 0644);
     EXPECT_EQ(code, 0) << "1: path kept, 2: wrong message, 4: written";
     EXPECT_EQ(bytesOf(path), "[COMMON]\nWindowPositionX=100\n");
 }
@@ -249,17 +257,17 @@ TEST_F(SettingsFile, ANameReadFromTheFileIsWrittenBackAsTheSameBytes) {
         const std::string header = "[\xD0\xA2\xD1\x83-154]";
         put(path, comment + "[COMMON]\nDefaultPlane=\n" + header + "\nDefaultHeight=3000\n" +
                       "[\x81\x8D\x8F\x90\x9D]\nDefaultHeight=1\n");
-        const QString names = api::API_GetPrivateProfileSectionNames(path);
-        const QStringList list = names.split(QChar(0), Qt::SkipEmptyParts);
-        ASSERT_EQ(list.size(), 3);
-        for (const QString& name : {list[1], list[2]}) {
-            SCOPED_TRACE(name.toStdString());
-            ASSERT_EQ(api::API_WriteProfileString(
-                          path, QStringLiteral("COMMON"), QStringLiteral("DefaultPlane"),
-                          QStringLiteral("\"") + name + QStringLiteral("\"")),
-                      api::True);
-            const QString stored = api::API_GetProfileString(path, QStringLiteral("COMMON"),
-                                                             QStringLiteral("DefaultPlane"));
+        const Text names = api::API_GetPrivateProfileSectionNames(path);
+        std::vector<Text> list;
+        for (size_t from = 0, at; (at = names.find(u'\0', from)) != Text::npos; from = at + 1)
+            list.push_back(names.substr(from, at - from));
+        ASSERT_EQ(list.size(), 3u);
+        for (const Text& name : {list[1], list[2]}) {
+            SCOPED_TRACE(text::toUtf8(name));
+            ASSERT_EQ(
+                api::API_WriteProfileString(path, u"COMMON", u"DefaultPlane", u"\"" + name + u"\""),
+                api::True);
+            const Text stored = api::API_GetProfileString(path, u"COMMON", u"DefaultPlane");
             EXPECT_EQ(stored, name);
             EXPECT_EQ(api::API_ExistsProfileSection(path, stored), api::True);
         }
@@ -286,16 +294,12 @@ TEST_F(SettingsFile, AUtf16FileIsReadAndWrittenInUtf16) {
         put(path, utf16(u"[COMMON]\r\nLabelPlane=&Flugzeug:\r\nWindowPositionX=100\r\n"
                         u"[Ту-154]\r\nDefaultHeight=3000\r\n[😀]\r\nk=1\r\n",
                         le));
-        EXPECT_EQ(api::API_ExistsProfileSection(path, QStringLiteral("COMMON")), api::True);
-        EXPECT_EQ(
-            api::API_GetProfileString(path, QStringLiteral("COMMON"), QStringLiteral("LabelPlane")),
-            QStringLiteral("&Flugzeug:"));
+        EXPECT_EQ(api::API_ExistsProfileSection(path, u"COMMON"), api::True);
+        EXPECT_EQ(api::API_GetProfileString(path, u"COMMON", u"LabelPlane"), u"&Flugzeug:");
         EXPECT_EQ(api::API_GetPrivateProfileSectionNames(path),
-                  QString::fromUtf8("COMMON\0Ту-154\0😀\0", 6 + 1 + 8 + 1 + 4 + 1));
+                  T("COMMON\0Ту-154\0😀\0", 6 + 1 + 8 + 1 + 4 + 1));
         EXPECT_EQ(writePosition(path, "-150"), api::True);
-        EXPECT_EQ(api::API_WriteProfileString(path, QStringLiteral("COMMON"),
-                                              QStringLiteral("DefaultPlane"),
-                                              QStringLiteral("\"Ту-154\"")),
+        EXPECT_EQ(api::API_WriteProfileString(path, u"COMMON", u"DefaultPlane", u"\"Ту-154\""),
                   api::True);
         EXPECT_EQ(
             bytesOf(path),
@@ -312,26 +316,42 @@ TEST_F(SettingsFile, AUtf16FileIsReadAndWrittenInUtf16) {
 
 // Every locale writes a position the integer read gives back: ASCII digits
 // and minus sign, U+2212, marks and native digits notwithstanding.
-class FileNumbers : public ::testing::TestWithParam<const char*> {
+struct FormatCase {
+    const char* name;
+    const char16_t* decimal;
+    const char16_t* minus;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileNumbers : public ::testing::TestWithParam<FormatCase> {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam()))); }
-    void TearDown() override { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+    void SetUp() override { numbers::setFormat({GetParam().decimal, GetParam().minus}); }
+    void TearDown() override { numbers::setFormat({u",", u"-"}); }
 };
 
 TEST_P(FileNumbers, ArePlainDigitsWithAnAsciiMinus) {
-    EXPECT_EQ(numbers::fileText(-1500.0f), QStringLiteral("-1500"));
-    EXPECT_EQ(numbers::fileText(32760.0f), QStringLiteral("32760"));
-    EXPECT_EQ(numbers::fileText(-0.0f), QStringLiteral("0"));
-    const QString half = numbers::fileText(-12.5f);
-    EXPECT_TRUE(half.startsWith(QStringLiteral("-12"))) << half.toStdString();
-    EXPECT_EQ(half.right(1), QStringLiteral("5"));
-    EXPECT_EQ(ini::leadingInteger(half.toStdString()), -12);
+    EXPECT_EQ(numbers::fileText(-1500.0f), u"-1500");
+    EXPECT_EQ(numbers::fileText(32760.0f), u"32760");
+    EXPECT_EQ(numbers::fileText(-0.0f), u"0");
+    const Text half = numbers::fileText(-12.5f);
+    EXPECT_TRUE(text::startsWith(half, u"-12")) << text::toUtf8(half);
+    EXPECT_TRUE(text::endsWith(half, u"5")) << text::toUtf8(half);
+    EXPECT_EQ(ini::leadingInteger(text::toUtf8(half)), -12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, FileNumbers,
-                         ::testing::Values("de_DE", "en_US", "sv_SE", "fi_FI", "nb_NO", "he_IL",
-                                           "ar_EG", "fa_IR"),
-                         [](const auto& info) { return std::string(info.param); });
+// The separators and minus signs of these users' locales: U+2212, marks
+// before the hyphen, the Arabic decimal separator.
+INSTANTIATE_TEST_SUITE_P(
+    Locales, FileNumbers,
+    ::testing::Values(FormatCase{"de_DE", u",", u"-"}, FormatCase{"en_US", u".", u"-"},
+                      FormatCase{"sv_SE", u",", u"\u2212"}, FormatCase{"fi_FI", u",", u"\u2212"},
+                      FormatCase{"nb_NO", u",", u"\u2212"}, FormatCase{"he_IL", u".", u"\u200E-"},
+                      FormatCase{"ar_EG", u"\u066B", u"\u061C-"},
+                      FormatCase{"fa_IR", u"\u066B", u"\u200E\u2212"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 const std::string ManyDigits = "1" + std::string(310, '0');
 
@@ -348,7 +368,7 @@ void PrintTo(const RangeCase& c, std::ostream* os) {
 
 class NumberRange : public ::testing::TestWithParam<RangeCase> {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+    void SetUp() override { numbers::setFormat({u",", u"-"}); }
 };
 
 TEST_P(NumberRange, BeyondTheDoubleIsAnOverflowBelowItZero) {
@@ -356,7 +376,7 @@ TEST_P(NumberRange, BeyondTheDoubleIsAnOverflowBelowItZero) {
     int got = 0;
     double value = -1;
     try {
-        value = numbers::toDouble(QString::fromLatin1(c.text));
+        value = numbers::toDouble(text::fromLatin1(c.text));
     } catch (const err::Error& e) {
         got = e.number;
     }

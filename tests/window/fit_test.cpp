@@ -6,7 +6,8 @@
 #include "printing.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
-#include "ui/formmain.h"
+#include "shell/qt/formmain.h"
+#include "shell/qt/qtext.h"
 #include "ui/formmain_handlers.h"
 
 #include <QAbstractButton>
@@ -41,7 +42,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QFile::copy(QStringLiteral(GLIDWERK_DATA_DIR "/glidwerk.ini"),
                                 dir.filePath(QStringLiteral("glidwerk.ini"))));
-        platform.programDir = dir.path();
+        platform.programDir = fromQt(dir.path());
         globals::reset(&window, &platform);
         FormMain::Form_Load();
         ASSERT_TRUE(platform.messages.empty());
@@ -124,8 +125,8 @@ TEST_F(Fit, EveryDeliveredNoteFitsTheNotesBox) {
     ASSERT_GT(list->count(), 1);
     for (int i = 1; i < list->count(); ++i) {
         for (const char* mode : {"Option2(1)", "Option2(0)"}) {
-            window.select(QString::fromLatin1(mode));
-            window.setListIndex(QStringLiteral("flugzeug"), i);
+            window.select(text::fromLatin1(mode));
+            window.setListIndex(u"flugzeug", i);
             const QString text = notes->toPlainText();
             QTextDocument doc;
             doc.setDefaultFont(notes->font());

@@ -5,7 +5,8 @@
 #include "printing.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
-#include "ui/formmain.h"
+#include "shell/qt/formmain.h"
+#include "shell/qt/qtext.h"
 #include "ui/formmain_handlers.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ protected:
             "DefaultRate=500\r\nDefaultVelocityApproach=65\r\n"
             "DefaultVelocityDeparture=75\r\n");
         ini.close();
-        platform.programDir = dir.path();
+        platform.programDir = fromQt(dir.path());
         globals::reset(&window, &platform);
         FormMain::Form_Load();
         window.show();
@@ -82,17 +83,17 @@ TEST_F(Keyboard, TheSelectedOptionStaysSelectedWhenSelectedAgain) {
     key(Qt::Key_3, Qt::AltModifier);
     EXPECT_TRUE(checked("Option1(3)"));
     EXPECT_EQ(focus(), "Option1(3)");
-    window.setText(QStringLiteral("hoehe"), QStringLiteral("7000"));
-    EXPECT_EQ(window.text(QStringLiteral("rate")), QStringLiteral("1050"));
+    window.setText(u"hoehe", u"7000");
+    EXPECT_EQ(window.text(u"rate"), u"1050");
 }
 
 // The arrow keys walk the buttons of their own group, selecting what they
 // reach, and never step into the other group.
 TEST_F(Keyboard, ArrowKeysStayInTheirGroup) {
     init::SetWindowState(api::True);
-    window.setListIndex(QStringLiteral("flugzeug"), 1);
+    window.setListIndex(u"flugzeug", 1);
     ASSERT_TRUE(checked("Option2(1)"));
-    const QString speed = window.text(QStringLiteral("geschwindigkeit"));
+    const Text speed = window.text(u"geschwindigkeit");
 
     struct Step {
         int key;
@@ -106,7 +107,7 @@ TEST_F(Keyboard, ArrowKeysStayInTheirGroup) {
         EXPECT_TRUE(checked(s.lands)) << s.lands;
     }
     EXPECT_TRUE(checked("Option2(1)"));
-    EXPECT_EQ(window.text(QStringLiteral("geschwindigkeit")), speed);
+    EXPECT_EQ(window.text(u"geschwindigkeit"), speed);
 
     get("Option2(1)")->setFocus(Qt::MouseFocusReason);
     key(Qt::Key_Right);
@@ -155,8 +156,8 @@ TEST_F(Keyboard, TabVisitsTheSelectedOptionsAndVisibleControls) {
 // A label's access key leads to the field in its own row; the angle's and
 // the time's rows hold none, so theirs lead nowhere.
 TEST_F(Keyboard, LabelAccessKeysLeadIntoTheirRow) {
-    window.setText(QStringLiteral("LabelAngelInDegrees"), QStringLiteral("&Winkel:"));
-    window.setText(QStringLiteral("LabelTime"), QStringLiteral("&Zeit:"));
+    window.setText(u"LabelAngelInDegrees", u"&Winkel:");
+    window.setText(u"LabelTime", u"&Zeit:");
     struct Case {
         int key;
         const char* focus;

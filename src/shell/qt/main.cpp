@@ -1,8 +1,8 @@
 // glidwerk: plans climbs and descents for flight-simulator pilots.
 #include "app/globals.h"
-#include "ui/formmain.h"
+#include "shell/qt/formmain.h"
+#include "shell/qt/realplatform.h"
 #include "ui/formmain_handlers.h"
-#include "ui/realplatform.h"
 
 #include <QApplication>
 #include <csignal>

@@ -1,6 +1,7 @@
-#include "ui/formmain.h"
+#include "shell/qt/formmain.h"
 
 #include "calc/errors.h"
+#include "shell/qt/qtext.h"
 #include "ui/formmain_handlers.h"
 
 #include <QButtonGroup>
@@ -124,6 +125,7 @@ void FormMainWindow::build() {
         if (tip)
             w->setToolTip(QString::fromUtf8(tip));
         m_controls.insert(w->objectName(), w);
+        m_byName.emplace(fromQt(w->objectName()), w);
         return w;
     };
     auto label = [&](QWidget* parent, const char* name, const char* caption, QRect g) {
@@ -350,9 +352,9 @@ void FormMainWindow::wire() {
     connect(edit("geschwindigkeit"), &QLineEdit::textChanged, this,
             &FormMain::geschwindigkeit_Change);
     connect(edit("rate"), &QLineEdit::textChanged, this, &FormMain::rate_Change);
-    connect(spinner(QStringLiteral("VScrollRate")), &QScrollBar::valueChanged, this,
+    connect(spinner(u"VScrollRate"), &QScrollBar::valueChanged, this,
             &FormMain::VScrollRate_Change);
-    connect(list(QStringLiteral("flugzeug")), &QComboBox::currentIndexChanged, this, [](int index) {
+    connect(list(u"flugzeug"), &QComboBox::currentIndexChanged, this, [](int index) {
         if (index >= 0)
             FormMain::flugzeug_Click();
     });
@@ -380,93 +382,94 @@ QWidget* FormMainWindow::control(const QString& name) const {
     return m_controls.value(name);
 }
 
-QWidget* FormMainWindow::need(const QString& name) const {
-    QWidget* w = m_controls.value(name);
+QWidget* FormMainWindow::need(const Text& name) const {
+    const auto found = m_byName.find(name);
+    QWidget* w = found == m_byName.end() ? nullptr : found->second;
     if (!w)
         err::raise(err::NoSuchControl);
     return w;
 }
 
-QComboBox* FormMainWindow::list(const QString& name) const {
+QComboBox* FormMainWindow::list(const Text& name) const {
     auto* c = qobject_cast<QComboBox*>(need(name));
     if (!c)
         err::raise(err::NoSuchControl);
     return c;
 }
 
-QScrollBar* FormMainWindow::spinner(const QString& name) const {
+QScrollBar* FormMainWindow::spinner(const Text& name) const {
     auto* s = qobject_cast<QScrollBar*>(need(name));
     if (!s)
         err::raise(err::NoSuchControl);
     return s;
 }
 
-QString FormMainWindow::text(const QString& name) const {
+Text FormMainWindow::text(const Text& name) const {
     QWidget* w = need(name);
     if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
+        return fromQt(e->text());
     if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
+        return fromQt(l->text());
     if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return b->text();
+        return fromQt(b->text());
     if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentIndex() < 0 ? QString() : c->currentText();
+        return c->currentIndex() < 0 ? Text() : fromQt(c->currentText());
     if (qobject_cast<QPlainTextEdit*>(w))
         return m_infoText;
-    return QString();
+    return Text();
 }
 
-void FormMainWindow::setText(const QString& name, const QString& text) {
+void FormMainWindow::setText(const Text& name, const Text& text) {
     QWidget* w = need(name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         // The same text changes nothing and raises no change event; skipping
         // it spares a text layout on every spinner follow-up.
-        if (e->text() != text)
-            e->setText(text); // raises textChanged before it returns
+        if (QStringView(e->text()) != toQtView(text))
+            e->setText(toQt(text)); // raises textChanged before it returns
     } else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(text);
+        l->setText(toQt(text));
     else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(text);
+        b->setText(toQt(text));
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         m_infoText = text;
-        p->setPlainText(displayText(text));
+        p->setPlainText(displayText(toQt(text)));
     } else
         err::raise(err::InvalidPropertyValue);
 }
 
-QString FormMainWindow::toolTip(const QString& name) const {
-    return need(name)->toolTip();
+Text FormMainWindow::toolTip(const Text& name) const {
+    return fromQt(need(name)->toolTip());
 }
-void FormMainWindow::setToolTip(const QString& name, const QString& text) {
-    need(name)->setToolTip(text);
+void FormMainWindow::setToolTip(const Text& name, const Text& text) {
+    need(name)->setToolTip(toQt(text));
 }
 
-bool FormMainWindow::isVisible(const QString& name) const {
+bool FormMainWindow::isVisible(const Text& name) const {
     return !need(name)->isHidden();
 }
-void FormMainWindow::setVisible(const QString& name, bool visible) {
+void FormMainWindow::setVisible(const Text& name, bool visible) {
     need(name)->setVisible(visible);
 }
 
-bool FormMainWindow::isSelected(const QString& name) const {
+bool FormMainWindow::isSelected(const Text& name) const {
     auto* b = qobject_cast<QRadioButton*>(need(name));
     if (!b)
         err::raise(err::NoSuchControl);
     return b->isChecked();
 }
 
-void FormMainWindow::select(const QString& name) {
+void FormMainWindow::select(const Text& name) {
     auto* b = qobject_cast<QRadioButton*>(need(name));
     if (!b)
         err::raise(err::NoSuchControl);
     b->setChecked(true);
 }
 
-int FormMainWindow::spinnerValue(const QString& name) const {
+int FormMainWindow::spinnerValue(const Text& name) const {
     return spinner(name)->value();
 }
 
-void FormMainWindow::setSpinnerValue(const QString& name, int value) {
+void FormMainWindow::setSpinnerValue(const Text& name, int value) {
     QScrollBar* s = spinner(name);
     // Qt would clamp silently; the program relies on the refusal.
     if (value < s->minimum() || value > s->maximum())
@@ -474,46 +477,46 @@ void FormMainWindow::setSpinnerValue(const QString& name, int value) {
     s->setValue(value);
 }
 
-void FormMainWindow::listAdd(const QString& name, const QString& entry) {
+void FormMainWindow::listAdd(const Text& name, const Text& entry) {
     QComboBox* c = list(name);
     const bool wasEmpty = c->count() == 0;
     {
         // Qt selects the first entry of an empty list by itself; the list
         // only changes its selection when the program or the user sets it.
         const QSignalBlocker blocker(c);
-        c->addItem(entry);
+        c->addItem(toQt(entry));
         if (wasEmpty)
             c->setCurrentIndex(-1);
     }
 }
 
-int FormMainWindow::listCount(const QString& name) const {
+int FormMainWindow::listCount(const Text& name) const {
     return list(name)->count();
 }
-QString FormMainWindow::listEntry(const QString& name, int index) const {
-    return list(name)->itemText(index);
+Text FormMainWindow::listEntry(const Text& name, int index) const {
+    return fromQt(list(name)->itemText(index));
 }
-int FormMainWindow::listIndex(const QString& name) const {
+int FormMainWindow::listIndex(const Text& name) const {
     return list(name)->currentIndex();
 }
 
-void FormMainWindow::setListIndex(const QString& name, int index) {
+void FormMainWindow::setListIndex(const Text& name, int index) {
     QComboBox* c = list(name);
     if (index < -1 || index >= c->count())
         err::raise(err::InvalidPropertyValue);
     c->setCurrentIndex(index);
 }
 
-void FormMainWindow::setFocus(const QString& name) {
+void FormMainWindow::setFocus(const Text& name) {
     QWidget* w = need(name);
     if (!QWidget::isVisible())
         err::raise(err::InvalidCall); // a hidden window cannot take the focus
     w->setFocus(Qt::OtherFocusReason);
 }
 
-QString FormMainWindow::focusName() const {
+Text FormMainWindow::focusName() const {
     QWidget* f = focusWidget();
-    return f ? f->objectName() : QString();
+    return f ? fromQt(f->objectName()) : Text();
 }
 
 void FormMainWindow::show() {

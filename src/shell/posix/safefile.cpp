@@ -1,4 +1,4 @@
-#include "settings/safefile.h"
+#include "shell/posix/safefile.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,0 +1,78 @@
+// FormMain, the program's one window, as Qt widgets laid out in twips. It
+// implements the named-control interface, converting the core's texts to
+// Qt's at that interface only, and wires each signal to its handler.
+#pragma once
+
+#include "ui/controls.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+#include <unordered_map>
+
+class QCloseEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollBar;
+class QComboBox;
+
+class FormMainWindow : public QWidget, public Controls {
+public:
+    FormMainWindow();
+
+    // The widget named so (objectName), or nullptr.
+    QWidget* control(const QString& name) const;
+
+    Text text(const Text& name) const override;
+    void setText(const Text& name, const Text& text) override;
+    Text toolTip(const Text& name) const override;
+    void setToolTip(const Text& name, const Text& text) override;
+    bool isVisible(const Text& name) const override;
+    void setVisible(const Text& name, bool visible) override;
+    bool isSelected(const Text& name) const override;
+    void select(const Text& name) override;
+    int spinnerValue(const Text& name) const override;
+    void setSpinnerValue(const Text& name, int value) override;
+    void listAdd(const Text& name, const Text& entry) override;
+    int listCount(const Text& name) const override;
+    Text listEntry(const Text& name, int index) const override;
+    int listIndex(const Text& name) const override;
+    void setListIndex(const Text& name, int index) override;
+    void setFocus(const Text& name) override;
+    Text focusName() const override;
+    void show() override;
+    bool isShown() const override;
+    double left() const override;
+    double top() const override;
+    double width() const override;
+    double height() const override;
+    void setLeft(double twips) override;
+    void setTop(double twips) override;
+    void setWidth(double twips) override;
+
+    // The window's font size in pixels: the layout's 9.75 points.
+    static constexpr int WindowFontPixels = 13;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* need(const Text& name) const; // raises 340 for an unknown name
+    QComboBox* list(const Text& name) const;
+    QScrollBar* spinner(const Text& name) const;
+    void build();
+    void wire();
+    void updateFocusStops();
+
+    QHash<QString, QWidget*> m_controls;
+    std::unordered_map<Text, QWidget*> m_byName; // the same, for the core's names
+    QHash<QWidget*, Qt::FocusPolicy>
+        m_focusPolicy; // as built, before updateFocusStops applies its rules
+    QList<class QButtonGroup*> m_groups;
+    Text m_infoText; // as written, CR LF included; the box shows plain line breaks
+};
+
+// The window's icon, drawn in code so the program needs no image file.
+class QIcon;
+QIcon glidwerkIcon();
