@@ -91,11 +91,18 @@ BENCHMARK(BM_ChooseAircraftReads)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SectionNames)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Write)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-struct Setup {
-    Setup() { globals::reset(nullptr, &platform); }
-    RecordingPlatform platform;
-} setup;
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The settings layer reads files through the platform; set up in main,
+    // after every global of the program is constructed.
+    RecordingPlatform platform;
+    globals::reset(nullptr, &platform);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    globals::reset(nullptr, nullptr);
+    return 0;
+}

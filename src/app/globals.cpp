@@ -21,11 +21,12 @@ int32_t WindowPosY = -1;
 
 // "Option1(2)". The names of the first ten members are kept, since every
 // recalculation asks for several options by name.
-static Text member(const Text& array, int index) {
+static const Text& member(const Text& array, int index) {
     static Text cachedArray;
     static Text cached[10];
+    static Text other;
     if (index < 0 || index > 9)
-        return array + u'(' + numbers::intText(index) + u')';
+        return other = array + u'(' + numbers::intText(index) + u')';
     if (array != cachedArray) {
         cachedArray = array;
         for (int i = 0; i < 10; ++i)

@@ -1,6 +1,7 @@
 #include "settings/inifile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace ini {
@@ -371,10 +372,24 @@ long long leadingInteger(std::string_view value) {
     return negative ? -n : n;
 }
 
+bool isAscii(std::string_view bytes) {
+    return !hasNonAscii(bytes);
+}
+
 bool isUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Runs of ASCII, as most of a settings file is, eight bytes at a time.
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char c = *p++;
         if (c < 0x80)
             continue;

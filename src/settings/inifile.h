@@ -62,6 +62,7 @@ long long leadingInteger(std::string_view value);
 
 // Encodings.
 bool isUtf8(std::string_view bytes);
+bool isAscii(std::string_view bytes);
 Text decode(std::string_view bytes, bool utf8);
 Text decode(std::string_view bytes);             // UTF-8 where valid, else Windows-1252
 std::string encode(const Text& text, bool utf8); // "?" for what Windows-1252 cannot hold

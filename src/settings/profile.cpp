@@ -59,7 +59,8 @@ Result getString(const Text& path, const Text& section, const Text& key, const T
     const auto value = ini::findValue(file, ini::Name(section), ini::Name(key));
     if (!value)
         return {fallback.substr(0, static_cast<size_t>(size - 1)), 0};
-    const bool utf8 = file.utf8();
+    // Only a value with non-ASCII bytes needs the whole file's encoding.
+    const bool utf8 = !ini::isAscii(*value) && file.utf8();
     const std::string_view head = cut(*value, static_cast<size_t>(size - 1), utf8);
     return {ini::decode(head, utf8), static_cast<int>(head.size())};
 }
@@ -77,7 +78,7 @@ Result getSectionNames(const Text& path, int size) {
     size_t used = 0;
     const size_t limit = static_cast<size_t>(size - 2);
     for (std::string_view name : ini::sectionNames(file.bytes())) {
-        const bool utf8 = file.utf8();
+        const bool utf8 = !ini::isAscii(name) && file.utf8();
         if (used + name.size() + 1 > limit) {
             // The Windows function fills the buffer to its end and closes it with two NULs.
             const std::string_view head = cut(name, limit - used, utf8);

@@ -25,25 +25,27 @@ struct CurrentError {
 
 // A procedure's error trap: runs the body; an error ends the body and is
 // reported under the title, after which the procedure returns normally.
-template <typename Body> void trap(const Text& title, Body&& body) {
+// The title is a view: it becomes a text only when an error is reported, so
+// that arming a trap costs nothing on the way through.
+template <typename Body> void trap(TextView title, Body&& body) {
     try {
         std::forward<Body>(body)();
     } catch (const err::Error& e) {
         detail::CurrentError current(e.number);
-        ShowError(title);
+        ShowError(Text(title));
     }
 }
 
 // The same, where `special(number)` handles some numbers itself and returns
 // true for them; an error raised inside `special` leaves this trap.
 template <typename Body, typename Special>
-void trap(const Text& title, Body&& body, Special&& special) {
+void trap(TextView title, Body&& body, Special&& special) {
     try {
         std::forward<Body>(body)();
     } catch (const err::Error& e) {
         detail::CurrentError current(e.number);
         if (!std::forward<Special>(special)(e.number))
-            ShowError(title);
+            ShowError(Text(title));
     }
 }
 

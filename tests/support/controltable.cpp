@@ -39,7 +39,7 @@ ControlTable::ControlTable() {
     m_entries[u"rate"].text = u"525";
     m_entries[u"rate_grad"].text = u"3,3 °";
     m_entries[u"dauer"].text = u"00:07";
-    m_entries[u"pbMore"].text = u">";
+    m_entries[u"pbMore"].text.assign(1, u'>'); // a literal here trips a false -Wrestrict in GCC 12
     m_entries[u"Option2(1)"].selected = true;
 }
 

@@ -179,11 +179,13 @@ ReadResult readWhole(const std::string& path, std::string& bytes) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
         return ReadResult::Unreadable;
-    std::string out;
-    out.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
+    // Straight into the string, grown when the file grew since fstat.
+    std::string out(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd.get(), &out[used], out.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -191,8 +193,9 @@ ReadResult readWhole(const std::string& path, std::string& bytes) {
         }
         if (n == 0)
             break;
-        out.append(buffer, static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
     }
+    out.resize(used);
     bytes.swap(out);
     return ReadResult::Ok;
 }

@@ -426,9 +426,10 @@ void FormMainWindow::setText(const Text& name, const Text& text) {
         // it spares a text layout on every spinner follow-up.
         if (QStringView(e->text()) != toQtView(text))
             e->setText(toQt(text)); // raises textChanged before it returns
-    } else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(toQt(text));
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (QStringView(l->text()) != toQtView(text))
+            l->setText(toQt(text));
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w))
         b->setText(toQt(text));
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         m_infoText = text;
