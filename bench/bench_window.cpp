@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -115,6 +116,9 @@ void BM_Keystroke(benchmark::State& state) {
     failed(state, started.platform);
 }
 
+// The baselines of a keystroke, each on a widget that is shown and has
+// painted, as glidwerk's window has: a field's text and two labels, the
+// least any such program does...
 void BM_BareSetTextTwoLabels(benchmark::State& state) {
     QWidget widget;
     auto* field = new QLineEdit(&widget);
@@ -125,11 +129,53 @@ void BM_BareSetTextTwoLabels(benchmark::State& state) {
         a->setText(text);
         b->setText(text);
     });
+    PaintWatch watch;
+    widget.installEventFilter(&watch);
     widget.show();
+    if (!untilPainted(watch)) {
+        state.SkipWithError("no frame painted");
+        return;
+    }
     const QString texts[] = {QStringLiteral("10"), QStringLiteral("12")};
     int i = 0;
     for (auto _ : state)
         field->setText(texts[i++ & 1]);
+}
+
+// ...and the widget writes of one keystroke of glidwerk, done by plain Qt:
+// the typed field, the computed field, the spinner, the angle and the time.
+void BM_EqualWorkKeystroke(benchmark::State& state) {
+    QWidget widget;
+    widget.setFont(FormMainWindow::windowFont());
+    auto* typed = new QLineEdit(&widget);
+    auto* computed = new QLineEdit(&widget);
+    computed->move(0, 30);
+    auto* spinner = new QScrollBar(Qt::Vertical, &widget);
+    spinner->setRange(-32767, 32767);
+    spinner->move(150, 30);
+    auto* angle = new QLabel(&widget);
+    angle->move(0, 60);
+    auto* time = new QLabel(&widget);
+    time->move(0, 90);
+    QObject::connect(typed, &QLineEdit::textChanged, &widget, [=](const QString& text) {
+        const bool ten = text == QLatin1String("10");
+        computed->setText(ten ? QStringLiteral("600") : QStringLiteral("500"));
+        angle->setText(ten ? QStringLiteral("2,83 °") : QStringLiteral("2,36 °"));
+        time->setText(ten ? QStringLiteral("00:05") : QStringLiteral("00:06"));
+    });
+    QObject::connect(computed, &QLineEdit::textChanged, &widget,
+                     [=](const QString& text) { spinner->setValue(text.toInt()); });
+    PaintWatch watch;
+    widget.installEventFilter(&watch);
+    widget.show();
+    if (!untilPainted(watch)) {
+        state.SkipWithError("no frame painted");
+        return;
+    }
+    const QString texts[] = {QStringLiteral("10"), QStringLiteral("12")};
+    int i = 0;
+    for (auto _ : state)
+        typed->setText(texts[i++ & 1]);
 }
 
 void BM_ChooseLastAircraft(benchmark::State& state) {
@@ -162,6 +208,7 @@ void BM_ReadWholeFile(benchmark::State& state) {
 
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSetTextTwoLabels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EqualWorkKeystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWidgetToFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooseLastAircraft)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -173,6 +220,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setFont(FormMainWindow::windowFont()); // as the program's main does
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

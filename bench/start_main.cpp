@@ -11,6 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glidwerk"));
     QApplication::setWindowIcon(glidwerkIcon());
+    QApplication::setFont(FormMainWindow::windowFont());
 
     RealPlatform platform;
     FormMainWindow window;

@@ -104,6 +104,31 @@ QString displayText(QString text) {
 
 } // namespace
 
+QFont FormMainWindow::windowFont() {
+    return uiFont(WindowFontPixels);
+}
+
+namespace {
+
+FormMainWindow::Kind kindOf(QWidget* w) {
+    using Kind = FormMainWindow::Kind;
+    if (qobject_cast<QLineEdit*>(w))
+        return Kind::Field;
+    if (qobject_cast<QLabel*>(w))
+        return Kind::Label;
+    if (qobject_cast<QRadioButton*>(w))
+        return Kind::Option;
+    if (qobject_cast<QAbstractButton*>(w))
+        return Kind::Button;
+    if (qobject_cast<QComboBox*>(w))
+        return Kind::List;
+    if (qobject_cast<QScrollBar*>(w))
+        return Kind::Spinner;
+    return Kind::Other;
+}
+
+} // namespace
+
 FormMainWindow::FormMainWindow() {
     build();
     wire();
@@ -125,7 +150,7 @@ void FormMainWindow::build() {
         if (tip)
             w->setToolTip(QString::fromUtf8(tip));
         m_controls.insert(w->objectName(), w);
-        m_byName.emplace(fromQt(w->objectName()), w);
+        addName(fromQt(w->objectName()), w, kindOf(w));
         return w;
     };
     auto label = [&](QWidget* parent, const char* name, const char* caption, QRect g) {
@@ -235,21 +260,12 @@ void FormMainWindow::build() {
     setColours(copyright, Background);
     QPushButton* help = button("pbInfo", "?", twips(4455, 630, 285, 285), "Information", 16);
 
-    auto* notes = new QPlainTextEdit(this);
-    notes->setReadOnly(true);
-    notes->setFrameShape(QFrame::NoFrame);
-    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    notes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    notes->setFocusPolicy(Qt::ClickFocus);
-    {
-        QPalette p = notes->palette();
-        p.setColor(QPalette::Base, Background);
-        p.setColor(QPalette::Text, NotesText);
-        notes->setPalette(p);
-    }
-    add(notes, "info", twips(3825, 1080, 4020, 2445), "Informationen");
+    // The notes box "info" is made when it is first shown or written (see
+    // notes()): a window that starts narrow never needs it.
+    m_controls.insert(QStringLiteral("info"), nullptr);
+    addName(u"info", nullptr, Kind::Notes);
+    m_notesBefore = approach;
+    m_notesAfter = o10;
 
     // The two lines.
     auto line = [&](const char* name, QRect g) {
@@ -285,13 +301,46 @@ void FormMainWindow::build() {
 
     // Tab order by the layout's tab indexes; info (10) is no stop but Tab
     // from it goes on from its place.
-    QWidget* order[] = {height,   speed, rate, more, planes, ini, copyright, help,      departure,
-                        approach, notes, o10,  o11,  o12,    o13, dist,      setDefault};
+    QWidget* order[] = {height,    speed,    rate, more, planes, ini, copyright, help,
+                        departure, approach, o10,  o11,  o12,    o13, dist,      setDefault};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
     for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
-        m_focusPolicy.insert(it.value(), it.value()->focusPolicy());
+        if (it.value())
+            m_focusPolicy.insert(it.value(), it.value()->focusPolicy());
     updateFocusStops();
+}
+
+QPlainTextEdit* FormMainWindow::notes() const {
+    if (m_notes)
+        return m_notes;
+    auto* self = const_cast<FormMainWindow*>(this);
+    auto* notes = new QPlainTextEdit(self);
+    notes->setObjectName(QStringLiteral("info"));
+    notes->setGeometry(twips(3825, 1080, 4020, 2445));
+    notes->setToolTip(QStringLiteral("Informationen"));
+    notes->setReadOnly(true);
+    notes->setFrameShape(QFrame::NoFrame);
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    notes->setFocusPolicy(Qt::ClickFocus);
+    QPalette p = notes->palette();
+    p.setColor(QPalette::Base, Background);
+    p.setColor(QPalette::Text, NotesText);
+    notes->setPalette(p);
+    notes->setPlainText(displayText(toQt(m_infoText)));
+    // Its place in the Tab order (index 10): no stop, but Tab goes on from there.
+    QWidget::setTabOrder(m_notesBefore, notes);
+    QWidget::setTabOrder(notes, m_notesAfter);
+    m_notes = notes;
+    self->m_controls.insert(QStringLiteral("info"), notes);
+    slot(u"info")->widget = notes;
+    self->m_focusPolicy.insert(notes, notes->focusPolicy());
+    notes->setVisible(!m_notesHidden);
+    self->updateFocusStops();
+    return notes;
 }
 
 // Within an option group only the selected button is a Tab stop (a click
@@ -379,15 +428,37 @@ void FormMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 QWidget* FormMainWindow::control(const QString& name) const {
+    if (name == QLatin1String("info"))
+        return notes();
     return m_controls.value(name);
 }
 
-QWidget* FormMainWindow::need(const Text& name) const {
-    const auto found = m_byName.find(name);
-    QWidget* w = found == m_byName.end() ? nullptr : found->second;
-    if (!w)
+void FormMainWindow::addName(const Text& name, QWidget* widget, Kind kind) {
+    if (m_byName.size() <= name.size())
+        m_byName.resize(name.size() + 1);
+    m_byName[name.size()].push_back({name, widget, kind});
+}
+
+FormMainWindow::Named* FormMainWindow::slot(TextView name) const {
+    if (name.size() >= m_byName.size())
+        return nullptr;
+    for (const Named& n : m_byName[name.size()])
+        if (n.name == name)
+            return const_cast<Named*>(&n);
+    return nullptr;
+}
+
+const FormMainWindow::Named& FormMainWindow::entry(const Text& name) const {
+    Named* found = slot(name);
+    if (!found)
         err::raise(err::NoSuchControl);
-    return w;
+    if (!found->widget)
+        notes();
+    return *found;
+}
+
+QWidget* FormMainWindow::need(const Text& name) const {
+    return entry(name).widget;
 }
 
 QComboBox* FormMainWindow::list(const Text& name) const {
@@ -405,37 +476,61 @@ QScrollBar* FormMainWindow::spinner(const Text& name) const {
 }
 
 Text FormMainWindow::text(const Text& name) const {
-    QWidget* w = need(name);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return fromQt(e->text());
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return fromQt(l->text());
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return fromQt(b->text());
-    if (auto* c = qobject_cast<QComboBox*>(w))
+    const Named* n = slot(name);
+    if (!n)
+        err::raise(err::NoSuchControl);
+    switch (n->kind) {
+    case Kind::Field:
+        return fromQt(static_cast<QLineEdit*>(n->widget)->text());
+    case Kind::Label:
+        return fromQt(static_cast<QLabel*>(n->widget)->text());
+    case Kind::Button:
+    case Kind::Option:
+        return fromQt(static_cast<QAbstractButton*>(n->widget)->text());
+    case Kind::List: {
+        auto* c = static_cast<QComboBox*>(n->widget);
         return c->currentIndex() < 0 ? Text() : fromQt(c->currentText());
-    if (qobject_cast<QPlainTextEdit*>(w))
-        return m_infoText;
+    }
+    case Kind::Notes:
+        return m_infoText; // the box need not exist for that
+    case Kind::Spinner:
+    case Kind::Other:
+        break;
+    }
     return Text();
 }
 
 void FormMainWindow::setText(const Text& name, const Text& text) {
-    QWidget* w = need(name);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    const Named& n = entry(name);
+    switch (n.kind) {
+    case Kind::Field: {
+        auto* e = static_cast<QLineEdit*>(n.widget);
         // The same text changes nothing and raises no change event; skipping
         // it spares a text layout on every spinner follow-up.
         if (QStringView(e->text()) != toQtView(text))
             e->setText(toQt(text)); // raises textChanged before it returns
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        return;
+    }
+    case Kind::Label: {
+        auto* l = static_cast<QLabel*>(n.widget);
         if (QStringView(l->text()) != toQtView(text))
             l->setText(toQt(text));
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(toQt(text));
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        return;
+    }
+    case Kind::Button:
+    case Kind::Option:
+        static_cast<QAbstractButton*>(n.widget)->setText(toQt(text));
+        return;
+    case Kind::Notes:
         m_infoText = text;
-        p->setPlainText(displayText(toQt(text)));
-    } else
-        err::raise(err::InvalidPropertyValue);
+        static_cast<QPlainTextEdit*>(n.widget)->setPlainText(displayText(toQt(text)));
+        return;
+    case Kind::List:
+    case Kind::Spinner:
+    case Kind::Other:
+        break;
+    }
+    err::raise(err::InvalidPropertyValue);
 }
 
 Text FormMainWindow::toolTip(const Text& name) const {
@@ -446,17 +541,24 @@ void FormMainWindow::setToolTip(const Text& name, const Text& text) {
 }
 
 bool FormMainWindow::isVisible(const Text& name) const {
+    if (!m_notes && name == u"info")
+        return !m_notesHidden;
     return !need(name)->isHidden();
 }
 void FormMainWindow::setVisible(const Text& name, bool visible) {
+    if (!m_notes && name == u"info") {
+        m_notesHidden = !visible;
+        if (!visible)
+            return; // hidden, it need not exist
+    }
     need(name)->setVisible(visible);
 }
 
 bool FormMainWindow::isSelected(const Text& name) const {
-    auto* b = qobject_cast<QRadioButton*>(need(name));
-    if (!b)
+    const Named& n = entry(name);
+    if (n.kind != Kind::Option)
         err::raise(err::NoSuchControl);
-    return b->isChecked();
+    return static_cast<QRadioButton*>(n.widget)->isChecked();
 }
 
 void FormMainWindow::select(const Text& name) {
@@ -552,7 +654,9 @@ void FormMainWindow::setWidth(double twips) {
     updateFocusStops();
 }
 
-QIcon glidwerkIcon() {
+namespace {
+
+QIcon drawIcon() {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -576,4 +680,12 @@ QIcon glidwerkIcon() {
     p.drawPath(zigzag);
     p.end();
     return QIcon(pixmap);
+}
+
+} // namespace
+
+// Drawn once: the application and the window both carry it.
+QIcon glidwerkIcon() {
+    static const QIcon icon = drawIcon();
+    return icon;
 }

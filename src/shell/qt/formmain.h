@@ -8,9 +8,10 @@
 #include <QHash>
 #include <QList>
 #include <QWidget>
-#include <unordered_map>
+#include <vector>
 
 class QCloseEvent;
+class QFont;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollBar;
@@ -52,6 +53,12 @@ public:
 
     // The window's font size in pixels: the layout's 9.75 points.
     static constexpr int WindowFontPixels = 13;
+    // That font, Liberation Sans; the application font while the window is
+    // built, so that no other family is looked up for it.
+    static QFont windowFont();
+
+    // What a named control is, as its properties are read and written.
+    enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Other };
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,13 +71,29 @@ private:
     void build();
     void wire();
     void updateFocusStops();
+    QPlainTextEdit* notes() const; // the notes box, made on first use
 
     QHash<QString, QWidget*> m_controls;
-    std::unordered_map<Text, QWidget*> m_byName; // the same, for the core's names
+    // The same, for the core's names, kept by their length: a keystroke asks
+    // for some thirty controls by name, and comparing the few names of one
+    // length costs less than hashing.
+    struct Named {
+        Text name;
+        QWidget* widget; // nullptr: the notes box before it is made
+        Kind kind;       // found once, so that a property needs no cast search
+    };
+    std::vector<std::vector<Named>> m_byName;
+    Named* slot(TextView name) const;           // nullptr for an unknown name
+    const Named& entry(const Text& name) const; // raises 340 for an unknown name
+    void addName(const Text& name, QWidget* widget, Kind kind);
     QHash<QWidget*, Qt::FocusPolicy>
         m_focusPolicy; // as built, before updateFocusStops applies its rules
     QList<class QButtonGroup*> m_groups;
     Text m_infoText; // as written, CR LF included; the box shows plain line breaks
+    mutable QPlainTextEdit* m_notes = nullptr;
+    bool m_notesHidden = false;
+    QWidget* m_notesBefore = nullptr; // its neighbours in the Tab order
+    QWidget* m_notesAfter = nullptr;
 };
 
 // The window's icon, drawn in code so the program needs no image file.

@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glidwerk"));
     QApplication::setWindowIcon(glidwerkIcon());
+    QApplication::setFont(FormMainWindow::windowFont());
 
     RealPlatform platform;
     FormMainWindow window; // created hidden; its load handler shows it
