@@ -1,8 +1,14 @@
 #include "recordingplatform.h"
 
 #include "calc/errors.h"
-#include "shell/posix/safefile.h"
 #include "ui/version.h"
+#ifdef _WIN32
+#include "shell/win32/winfile.h"
+namespace files = winfile;
+#else
+#include "shell/posix/safefile.h"
+namespace files = safefile;
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -10,8 +16,26 @@
 
 RecordingPlatform::RecordingPlatform(Text dir) : programDir(std::move(dir)) {}
 
+namespace {
+
+#ifdef _WIN32
+std::wstring native(const Text& path) {
+    return std::wstring(path.begin(), path.end());
+}
+#else
+std::string native(const Text& path) {
+    return text::toUtf8(path);
+}
+#endif
+
+} // namespace
+
 Text RecordingPlatform::pathSeparator() const {
+#ifdef _WIN32
+    return u"\\";
+#else
     return u"/";
+#endif
 }
 
 VersionFacts RecordingPlatform::version() const {
@@ -27,19 +51,19 @@ int64_t RecordingPlatform::fileLength(const Text& path) const {
 }
 
 ReadResult RecordingPlatform::readFile(const Text& path, std::string& bytes) const {
-    switch (safefile::readWhole(text::toUtf8(path), bytes)) {
-    case safefile::ReadResult::Ok:
+    switch (files::readWhole(native(path), bytes)) {
+    case files::ReadResult::Ok:
         return ReadResult::Ok;
-    case safefile::ReadResult::Missing:
+    case files::ReadResult::Missing:
         return ReadResult::Missing;
-    case safefile::ReadResult::Unreadable:
+    case files::ReadResult::Unreadable:
         break;
     }
     return ReadResult::Unreadable;
 }
 
 bool RecordingPlatform::writeFile(const Text& path, const std::string& bytes) {
-    return safefile::writeWhole(text::toUtf8(path), bytes);
+    return files::writeWhole(native(path), bytes);
 }
 
 int RecordingPlatform::getVersionEx(OsVersionInfo& info) {

@@ -9,8 +9,10 @@
 
 #include <cstring>
 #include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -184,6 +186,7 @@ TEST_F(ProfileFile, SectionNamesCutByTheBufferListEveryCompleteName) {
     EXPECT_NE(names.back(), u'\0'); // the last name was cut
 }
 
+#ifndef _WIN32 // symbolic links and modes of POSIX
 TEST_F(ProfileFile, WriteIsAtomicKeepsPermissionsAndLinks) {
     const std::string target = dir.filePath("target.ini");
     write("[COMMON]\nWindowPositionX=100\n", target);
@@ -199,6 +202,8 @@ TEST_F(ProfileFile, WriteIsAtomicKeepsPermissionsAndLinks) {
                                        std::filesystem::directory_iterator());
     EXPECT_EQ(entries, 2); // no temporary left
 }
+
+#endif
 
 TEST_F(ProfileFile, FailedWritesReturnFalseAndChangeNothing) {
     using namespace api;
