@@ -1,0 +1,623 @@
+#include "shell/win32/formmain_win32.h"
+
+#include "calc/errors.h"
+#include "ui/formmain_handlers.h"
+
+#include <cmath>
+#include <commctrl.h>
+
+namespace {
+
+const COLORREF Background = RGB(0xE0, 0xE0, 0xE0);
+const COLORREF Grey = RGB(0xC0, 0xC0, 0xC0);
+const COLORREF NotesText = RGB(0x00, 0x00, 0x40);
+
+// The layout's client area, and the outer height the program counts with.
+constexpr double ClientWidth = 7965;
+constexpr double ClientHeight = 3540;
+
+const wchar_t* const ClassName = L"glidwerkFormMain";
+
+std::wstring wide(TextView text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+Text fromWide(const wchar_t* text, size_t size) {
+    return Text(text, text + size);
+}
+
+Text windowText(HWND w) {
+    const int n = GetWindowTextLengthW(w);
+    std::wstring buffer(static_cast<size_t>(n) + 1, L'\0');
+    const int got = GetWindowTextW(w, buffer.data(), n + 1);
+    return fromWide(buffer.data(), static_cast<size_t>(got));
+}
+
+Text fromUtf8(const char* s) {
+    return text::fromUtf8(s);
+}
+
+// The notes box shows line breaks as CR LF.
+std::wstring withCrLf(TextView text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r') {
+            out += L"\r\n";
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += L"\r\n";
+        } else {
+            out.push_back(static_cast<wchar_t>(c));
+        }
+    }
+    return out;
+}
+
+// "MS Sans Serif" at the size asked for where Windows has it, else the
+// dialog font at that size.
+HFONT makeFont(int pixels, const wchar_t* face) {
+    LOGFONTW lf{};
+    lf.lfHeight = -pixels;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&lf);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    wchar_t got[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, got);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    if (lstrcmpiW(got, face) == 0)
+        return font;
+    DeleteObject(font);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfMessageFont.lfHeight = -pixels;
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (window && window->hwnd())
+        return window->handle(message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+Win32Window::Win32Window(HINSTANCE instance) : m_instance(instance) {
+    INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&common);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    m_twipsPerPixel = 1440.0 / (dpi > 0 ? dpi : 96);
+    m_background = CreateSolidBrush(Background);
+    m_grey = CreateSolidBrush(Grey);
+    // The layout's 9.75 and 12 points.
+    m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
+    m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, L"GLIDWERK");
+    wc.hIconSm = wc.hIcon;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = m_background;
+    wc.lpszClassName = ClassName;
+    RegisterClassExW(&wc);
+
+    // Fixed size, a close button only.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    RECT r{0, 0, px(ClientWidth), px(ClientHeight)};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    HWND hwnd =
+        CreateWindowExW(0, ClassName, L"Steig- und Sinkraten", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
+    m_hwnd = hwnd;
+    build();
+    m_wired = true;
+}
+
+Win32Window::~Win32Window() {
+    if (IsWindow(m_hwnd))
+        DestroyWindow(m_hwnd);
+    DeleteObject(m_font);
+    DeleteObject(m_bigFont);
+    DeleteObject(m_background);
+    DeleteObject(m_grey);
+}
+
+int Win32Window::px(double twips) const {
+    return static_cast<int>(std::lround(twips / m_twipsPerPixel));
+}
+
+HWND Win32Window::add(const char* name, const wchar_t* cls, const char* caption, DWORD style, int x,
+                      int y, int w, int h, Kind kind, const char* tip, HWND parent) {
+    const std::wstring text = wide(fromUtf8(caption));
+    HWND c = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                             px(x), px(y), px(w), px(h), parent ? parent : m_hwnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_controls.size() + 100)),
+                             m_instance, nullptr);
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    Named n{fromUtf8(name), c, kind, px(x), (style & WS_TABSTOP) != 0, Text()};
+    m_controls.push_back(n);
+    if (tip)
+        setToolTip(fromUtf8(name), fromUtf8(tip));
+    return c;
+}
+
+void Win32Window::build() {
+    m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd,
+                             nullptr, m_instance, nullptr);
+    m_controls.reserve(40);
+    const wchar_t* Static = L"STATIC";
+    const wchar_t* Edit = L"EDIT";
+    const wchar_t* ButtonClass = L"BUTTON";
+    const DWORD label = SS_LEFT | SS_NOTIFY;
+    const DWORD field = ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    const DWORD option = BS_AUTORADIOBUTTON | WS_TABSTOP;
+    const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
+
+    // Created in the order of the layout's Tab indexes: the dialog manager
+    // steps through the children in that order, and a label's access key
+    // leads to the field created after it, the one in its row.
+    add("LabelHeightDifference", Static, "&Höhendifferenz in ft:", label, 495, 810, 2040, 255,
+        Kind::Label);
+    add("hoehe", Edit, "3500", field | WS_GROUP, 2655, 765, 705, 375, Kind::Field,
+        "zu überwindende Höhendifferenz");
+    add("LabelVelocityInKts", Static, "&Geschwindigkeit in kts:", label, 495, 1395, 2040, 255,
+        Kind::Label);
+    add("geschwindigkeit", Edit, "90", field, 2655, 1350, 705, 375, Kind::Field,
+        "Geschwindigkeit in Knoten");
+    add("LabelRateInFtMin", Static, "Steig-/Sink&rate in ft/min:", label, 495, 1980, 2130, 255,
+        Kind::Label);
+    add("rate", Edit, "525", field, 2655, 1935, 705, 375, Kind::Field,
+        "Steig- bzw. Sinkrate in Fuss/Minute");
+    HWND spin = add("VScrollRate", L"SCROLLBAR", "", SBS_VERT, 3375, 1935, 150, 330, Kind::Spinner);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS | SIF_PAGE, -32767, 32767, 0, m_spinner, 0};
+    SetScrollInfo(spin, SB_CTL, &si, FALSE);
+    HWND more = add("pbMore", ButtonClass, ">", push, 3285, 2745, 240, 510, Kind::Button,
+                    "blendet Flugzeug-Infos ein oder aus");
+    add("LabelPlane", Static, "&Flugzeug:", label, 3825, 225, 915, 255, Kind::Label);
+    // A drop-down list's height includes its open list.
+    add("flugzeug", L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 4815, 180, 2805,
+        3000, Kind::List, "lädt Flugzeug-bezogene Werte und Informationen");
+    add("pbIni", ButtonClass, "ini", push, 3825, 630, 285, 285, Kind::Button, "Ini-File");
+    HWND copyright =
+        add("pbCopyright", ButtonClass, "©", push, 4140, 630, 285, 285, Kind::Button, "Copyright");
+    HWND help =
+        add("pbInfo", ButtonClass, "?", push, 4455, 630, 285, 285, Kind::Button, "Information");
+    // The frame's two options, laid out in the frame at 3825,585.
+    add("Option2(1)", ButtonClass, "&Departure", option | BS_LEFTTEXT | BS_RIGHT | WS_GROUP,
+        3825 + 1080, 585 + 45, 1230, 240, Kind::Option);
+    add("Option2(0)", ButtonClass, "&Approach", option, 3825 + 2610, 585 + 45, 1500, 240,
+        Kind::Option);
+    add("Label1", Static, "/", label | WS_GROUP, 3825 + 2430, 585, 150, 240, Kind::Label);
+    add("info", Edit, "", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_GROUP, 3825, 1080, 4020,
+        2445, Kind::Notes, "Informationen");
+    add("Option1(0)", ButtonClass, "&0", option | BS_LEFTTEXT | WS_GROUP, 45, 180, 375, 330,
+        Kind::Option, "Berechne Entfernung");
+    add("Option1(1)", ButtonClass, "&1", option | BS_LEFTTEXT, 45, 810, 375, 330, Kind::Option,
+        "Berechne Höhe");
+    add("Option1(2)", ButtonClass, "&2", option | BS_LEFTTEXT, 45, 1395, 375, 330, Kind::Option,
+        "Berechne Geschwindigkeit");
+    add("Option1(3)", ButtonClass, "&3", option | BS_LEFTTEXT, 45, 1980, 375, 330, Kind::Option,
+        "Berechne Sinkrate in ft/min");
+    add("LabelDistance", Static, "&Entfernung in Nm:", label | WS_GROUP, 495, 225, 2040, 255,
+        Kind::Label);
+    add("entfernung", Edit, "10", field, 2655, 180, 705, 375, Kind::Field, "benötigte Entfernung");
+    HWND setDefault =
+        add("pbDefault", ButtonClass, "√", push, 7605, 180, 240, 330, Kind::Button, "Set Default");
+    // No field in their rows: no prefix matching, so their access keys lead
+    // nowhere (the caption is drawn with its underline all the same).
+    add("LabelAngelInDegrees", Static,
+        "Flugwinkel in Grad:", SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY, 495, 2700, 2130, 255,
+        Kind::Label);
+    add("rate_grad", Static, "3,3 °", label, 2700, 2700, 555, 285, Kind::Label, "Flugwinkel");
+    add("LabelTime", Static, "Zeitdauer in h:min:", SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY, 495,
+        3060, 2130, 255, Kind::Label);
+    add("dauer", Static, "00:07", label, 2700, 3060, 555, 285, Kind::Label, "benötigte Zeitdauer");
+    add("Line2", Static, "", 0, 45, 2520, 3510, 15, Kind::Other);
+    add("Line1", Static, "", 0, 3645, 45, 15, 3420, Kind::Other);
+    // Borderless and of the window's colour; last, beneath the controls it holds.
+    add("Frame1", Static, "", 0, 3825, 585, 4110, 285, Kind::Other);
+
+    for (HWND big : {more, copyright, help, setDefault})
+        SendMessageW(big, WM_SETFONT, reinterpret_cast<WPARAM>(m_bigFont), FALSE);
+    SendMessageW(entry(u"Option2(1)").hwnd, BM_SETCHECK, BST_CHECKED, 0);
+    updateTabStops();
+}
+
+const Win32Window::Named& Win32Window::entry(const Text& name) const {
+    for (const Named& n : m_controls)
+        if (n.name == name)
+            return n;
+    err::raise(err::NoSuchControl);
+}
+
+const Win32Window::Named* Win32Window::byWindow(HWND w) const {
+    for (const Named& n : m_controls)
+        if (n.hwnd == w)
+            return &n;
+    return nullptr;
+}
+
+HWND Win32Window::control(const Text& name) const {
+    for (const Named& n : m_controls)
+        if (n.name == name)
+            return n.hwnd;
+    return nullptr;
+}
+
+// Within an option group only the selected button is a Tab stop, and a
+// control outside the window's visible width is none.
+void Win32Window::updateTabStops() {
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    for (const Named& n : m_controls) {
+        bool stop = n.tabStop;
+        if (n.kind == Kind::Option)
+            stop = SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        if (n.x >= client.right)
+            stop = false;
+        const LONG_PTR style = GetWindowLongPtrW(n.hwnd, GWL_STYLE);
+        const LONG_PTR wanted = stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+        if (wanted != style)
+            SetWindowLongPtrW(n.hwnd, GWL_STYLE, wanted);
+    }
+}
+
+Text Win32Window::text(const Text& name) const {
+    const Named& n = entry(name);
+    switch (n.kind) {
+    case Kind::Notes:
+        return m_infoText;
+    case Kind::List: {
+        const LRESULT i = SendMessageW(n.hwnd, CB_GETCURSEL, 0, 0);
+        return i == CB_ERR ? Text() : listEntry(name, static_cast<int>(i));
+    }
+    case Kind::Spinner:
+    case Kind::Other:
+        return Text();
+    default:
+        return windowText(n.hwnd);
+    }
+}
+
+void Win32Window::setText(const Text& name, const Text& text) {
+    const Named& n = entry(name);
+    switch (n.kind) {
+    case Kind::Field:
+    case Kind::Label:
+    case Kind::Button:
+    case Kind::Option:
+        // The same text changes nothing and raises no change event.
+        if (windowText(n.hwnd) != text)
+            SetWindowTextW(n.hwnd, wide(text).c_str()); // EN_CHANGE arrives before it returns
+        return;
+    case Kind::Notes:
+        m_infoText = text;
+        SetWindowTextW(n.hwnd, withCrLf(text).c_str());
+        return;
+    default:
+        err::raise(err::InvalidPropertyValue);
+    }
+}
+
+Text Win32Window::toolTip(const Text& name) const {
+    return entry(name).tooltip;
+}
+
+void Win32Window::setToolTip(const Text& name, const Text& text) {
+    auto& n = const_cast<Named&>(entry(name));
+    const bool had = !n.tooltip.empty();
+    n.tooltip = text;
+    std::wstring tip = wide(text);
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = m_hwnd;
+    info.uId = reinterpret_cast<UINT_PTR>(n.hwnd);
+    info.lpszText = tip.data();
+    SendMessageW(m_tips, had ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
+                 reinterpret_cast<LPARAM>(&info));
+}
+
+bool Win32Window::isVisible(const Text& name) const {
+    return (GetWindowLongPtrW(entry(name).hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Win32Window::setVisible(const Text& name, bool visible) {
+    ShowWindow(entry(name).hwnd, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+int Win32Window::optionIndex(const Named& n) const {
+    const size_t open = n.name.find(u'(');
+    return n.name[open + 1] - u'0';
+}
+
+bool Win32Window::isSelected(const Text& name) const {
+    const Named& n = entry(name);
+    if (n.kind != Kind::Option)
+        err::raise(err::NoSuchControl);
+    return SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// Checks the button and clears the others of its array.
+void Win32Window::checkOnly(const Named& chosen) {
+    const Text group = chosen.name.substr(0, chosen.name.find(u'(') + 1);
+    for (const Named& n : m_controls)
+        if (n.kind == Kind::Option && text::startsWith(n.name, group))
+            SendMessageW(n.hwnd, BM_SETCHECK, &n == &chosen ? BST_CHECKED : BST_UNCHECKED, 0);
+    updateTabStops();
+}
+
+void Win32Window::select(const Text& name) {
+    const Named& n = entry(name);
+    if (n.kind != Kind::Option)
+        err::raise(err::NoSuchControl);
+    if (SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        return;
+    checkOnly(n);
+    if (text::startsWith(n.name, u"Option2(")) {
+        m_mode = optionIndex(n);
+        FormMain::Option2_Click(static_cast<int16_t>(m_mode));
+    }
+}
+
+int Win32Window::spinnerValue(const Text& name) const {
+    entry(name);
+    return m_spinner;
+}
+
+void Win32Window::setSpinnerValue(const Text& name, int value) {
+    const Named& n = entry(name);
+    if (value < -32767 || value > 32767)
+        err::raise(err::InvalidPropertyValue);
+    if (value == m_spinner)
+        return; // silent when set to its own value
+    m_spinner = value;
+    SetScrollPos(n.hwnd, SB_CTL, value, TRUE);
+    FormMain::VScrollRate_Change();
+}
+
+void Win32Window::spin(int step) {
+    const int value = m_spinner + step;
+    if (value < -32767 || value > 32767)
+        return;
+    setSpinnerValue(u"VScrollRate", value);
+}
+
+void Win32Window::listAdd(const Text& name, const Text& entryText) {
+    SendMessageW(entry(name).hwnd, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(wide(entryText).c_str()));
+}
+
+int Win32Window::listCount(const Text& name) const {
+    return static_cast<int>(SendMessageW(entry(name).hwnd, CB_GETCOUNT, 0, 0));
+}
+
+Text Win32Window::listEntry(const Text& name, int index) const {
+    HWND c = entry(name).hwnd;
+    const LRESULT n = SendMessageW(c, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (n == CB_ERR)
+        return Text();
+    std::wstring buffer(static_cast<size_t>(n) + 1, L'\0');
+    SendMessageW(c, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(buffer.data()));
+    return fromWide(buffer.data(), static_cast<size_t>(n));
+}
+
+int Win32Window::listIndex(const Text& name) const {
+    const LRESULT i = SendMessageW(entry(name).hwnd, CB_GETCURSEL, 0, 0);
+    return i == CB_ERR ? -1 : static_cast<int>(i);
+}
+
+void Win32Window::setListIndex(const Text& name, int index) {
+    HWND c = entry(name).hwnd;
+    if (index < -1 || index >= listCount(name))
+        err::raise(err::InvalidPropertyValue);
+    const bool changed = index != listIndex(name);
+    SendMessageW(c, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    // A program's choice raises the click event, as the user's does.
+    if (changed && index >= 0)
+        FormMain::flugzeug_Click();
+}
+
+void Win32Window::setFocus(const Text& name) {
+    HWND c = entry(name).hwnd;
+    if (!IsWindowVisible(m_hwnd))
+        err::raise(err::InvalidCall); // a hidden window cannot take the focus
+    SetFocus(c);
+}
+
+Text Win32Window::focusName() const {
+    HWND f = GetFocus();
+    for (const Named& n : m_controls)
+        if (n.hwnd == f || (n.kind == Kind::List && IsChild(n.hwnd, f)))
+            return n.name;
+    return Text();
+}
+
+void Win32Window::show() {
+    ShowWindow(m_hwnd, SW_SHOW);
+    SetForegroundWindow(m_hwnd);
+    UpdateWindow(m_hwnd);
+}
+
+bool Win32Window::isShown() const {
+    return IsWindowVisible(m_hwnd) != 0;
+}
+
+double Win32Window::left() const {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    return r.left * m_twipsPerPixel;
+}
+
+double Win32Window::top() const {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    return r.top * m_twipsPerPixel;
+}
+
+double Win32Window::width() const {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    return (r.right - r.left) * m_twipsPerPixel;
+}
+
+double Win32Window::height() const {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    return (r.bottom - r.top) * m_twipsPerPixel;
+}
+
+void Win32Window::setLeft(double twips) {
+    SetWindowPos(m_hwnd, nullptr, px(twips), static_cast<int>(std::lround(top() / m_twipsPerPixel)),
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::setTop(double twips) {
+    SetWindowPos(m_hwnd, nullptr, static_cast<int>(std::lround(left() / m_twipsPerPixel)),
+                 px(twips), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::setWidth(double twips) {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    SetWindowPos(m_hwnd, nullptr, 0, 0, px(twips), r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    updateTabStops();
+}
+
+void Win32Window::command(HWND from, int code) {
+    const Named* n = byWindow(from);
+    if (!n || !m_wired)
+        return;
+    switch (n->kind) {
+    case Kind::Field:
+        if (code != EN_CHANGE)
+            return;
+        if (n->name == u"entfernung")
+            FormMain::entfernung_Change();
+        else if (n->name == u"hoehe")
+            FormMain::hoehe_Change();
+        else if (n->name == u"geschwindigkeit")
+            FormMain::geschwindigkeit_Change();
+        else if (n->name == u"rate")
+            FormMain::rate_Change();
+        return;
+    case Kind::List:
+        if (code == CBN_SELCHANGE)
+            FormMain::flugzeug_Click();
+        return;
+    case Kind::Option:
+        if (code != BN_CLICKED)
+            return;
+        // The button checked itself; its group is made exclusive here, and
+        // a switch of Departure/Approach is its click event.
+        checkOnly(*n);
+        if (text::startsWith(n->name, u"Option2(") && optionIndex(*n) != m_mode) {
+            m_mode = optionIndex(*n);
+            FormMain::Option2_Click(static_cast<int16_t>(m_mode));
+        }
+        return;
+    case Kind::Button:
+        if (code != BN_CLICKED)
+            return;
+        if (n->name == u"pbMore")
+            FormMain::pbMore_Click();
+        else if (n->name == u"pbDefault")
+            FormMain::pbDefault_Click();
+        else if (n->name == u"pbIni")
+            FormMain::pbIni_Click();
+        else if (n->name == u"pbCopyright")
+            FormMain::pbCopyright_Click();
+        else if (n->name == u"pbInfo")
+            FormMain::pbInfo_Click();
+        return;
+    default:
+        return;
+    }
+}
+
+LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam)
+            command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        return 0;
+    case WM_VSCROLL: {
+        if (!lParam || !m_wired)
+            break;
+        // The upper arrow lowers the spinner's value (and so raises the rate).
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+        case SB_PAGEUP:
+            spin(-1);
+            break;
+        case SB_LINEDOWN:
+        case SB_PAGEDOWN:
+            spin(1);
+            break;
+        case SB_THUMBPOSITION:
+            setSpinnerValue(u"VScrollRate", static_cast<short>(HIWORD(wParam)));
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        const Named* n = byWindow(reinterpret_cast<HWND>(lParam));
+        SetBkMode(dc, TRANSPARENT);
+        SetBkColor(dc, Background);
+        if (n && (n->name == u"Line1" || n->name == u"Line2"))
+            return reinterpret_cast<LRESULT>(m_grey);
+        if (n && n->kind == Kind::Notes)
+            SetTextColor(dc, NotesText);
+        else if (n && text::startsWith(n->name, u"Option1("))
+            SetTextColor(dc, Grey); // the caption only; the dot is drawn as usual
+        return reinterpret_cast<LRESULT>(m_background);
+    }
+    case WM_DRAWITEM: {
+        // The two labels without a field: their captions with the underline
+        // of an access key, which leads nowhere.
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        FillRect(item->hDC, &item->rcItem, m_background);
+        SetBkMode(item->hDC, TRANSPARENT);
+        HGDIOBJ old = SelectObject(item->hDC, m_font);
+        const std::wstring caption = wide(windowText(item->hwndItem));
+        RECT r = item->rcItem;
+        DrawTextW(item->hDC, caption.c_str(), -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        SelectObject(item->hDC, old);
+        return TRUE;
+    }
+    case WM_CLOSE:
+        FormMain::Form_Unload();
+        DestroyWindow(m_hwnd);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(m_hwnd, message, wParam, lParam);
+}

@@ -1,0 +1,93 @@
+// FormMain as a native Win32 window: EDIT fields, BUTTON option groups, a
+// SCROLLBAR as the rate spinner, a drop-down COMBOBOX, STATIC labels, the
+// notes as a read-only multi-line EDIT, push buttons with tooltips. It
+// implements the named-control interface, converting the core's texts to
+// wide strings at that interface only, and hands each notification to its
+// handler. Geometry is in twips, turned into pixels at the screen's DPI.
+#pragma once
+
+#include "ui/controls.h"
+
+#include <string>
+#include <vector>
+#include <windows.h>
+
+class Win32Window : public Controls {
+public:
+    explicit Win32Window(HINSTANCE instance);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    HWND hwnd() const { return m_hwnd; }
+    // The control's window, or nullptr for an unknown name.
+    HWND control(const Text& name) const;
+
+    Text text(const Text& name) const override;
+    void setText(const Text& name, const Text& text) override;
+    Text toolTip(const Text& name) const override;
+    void setToolTip(const Text& name, const Text& text) override;
+    bool isVisible(const Text& name) const override;
+    void setVisible(const Text& name, bool visible) override;
+    bool isSelected(const Text& name) const override;
+    void select(const Text& name) override;
+    int spinnerValue(const Text& name) const override;
+    void setSpinnerValue(const Text& name, int value) override;
+    void listAdd(const Text& name, const Text& entry) override;
+    int listCount(const Text& name) const override;
+    Text listEntry(const Text& name, int index) const override;
+    int listIndex(const Text& name) const override;
+    void setListIndex(const Text& name, int index) override;
+    void setFocus(const Text& name) override;
+    Text focusName() const override;
+    void show() override;
+    bool isShown() const override;
+    double left() const override;
+    double top() const override;
+    double width() const override;
+    double height() const override;
+    void setLeft(double twips) override;
+    void setTop(double twips) override;
+    void setWidth(double twips) override;
+
+    // A click on the spinner's arrows, as the user makes it: -1 the upper.
+    void spin(int step);
+
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Other };
+
+private:
+    struct Named {
+        Text name;
+        HWND hwnd;
+        Kind kind;
+        int x; // the left edge in pixels, for the Tab stops of the visible part
+        bool tabStop;
+        Text tooltip;
+    };
+    const Named& entry(const Text& name) const; // raises 340 for an unknown name
+    const Named* byWindow(HWND w) const;
+    void build();
+    HWND add(const char* name, const wchar_t* cls, const char* caption, DWORD style, int x, int y,
+             int w, int h, Kind kind, const char* tip = nullptr, HWND parent = nullptr);
+    int px(double twips) const;
+    void updateTabStops();
+    void command(HWND from, int code);
+    void checkOnly(const Named& chosen);
+    int optionIndex(const Named& n) const;
+
+    HINSTANCE m_instance;
+    HWND m_hwnd = nullptr;
+    HWND m_tips = nullptr;
+    HFONT m_font = nullptr;
+    HFONT m_bigFont = nullptr;
+    HBRUSH m_background = nullptr;
+    HBRUSH m_grey = nullptr;
+    double m_twipsPerPixel = 15;
+    bool m_wired = false; // notifications reach the handlers once the window is built
+    std::vector<Named> m_controls;
+    Text m_infoText;
+    int m_mode = 1; // the selected Option2 button
+    int m_spinner = 10000;
+};

@@ -1,0 +1,228 @@
+#include "shell/win32/winplatform.h"
+
+#include "calc/errors.h"
+#include "shell/win32/winfile.h"
+
+#include <shellapi.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring wide(TextView text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+Text fromWide(std::wstring_view text) {
+    return Text(text.begin(), text.end());
+}
+
+std::wstring modulePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+double twipsPerPixel() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+// A text of the version resource's string table, read back at run time.
+Text versionString(const std::vector<char>& block, const wchar_t* name) {
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    }* translations = nullptr;
+    UINT size = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void**>(&translations), &size) ||
+        size < sizeof(Translation))
+        return Text();
+    wchar_t key[128];
+    wsprintfW(key, L"\\StringFileInfo\\%04x%04x\\%s", translations[0].language,
+              translations[0].codePage, name);
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), key, reinterpret_cast<void**>(&value), &length) || !value)
+        return Text();
+    return fromWide(std::wstring_view(value, length > 0 ? length - 1 : 0));
+}
+
+void copyVersion(const OSVERSIONINFOA& v, OsVersionInfo& info) {
+    info.dwMajorVersion = v.dwMajorVersion;
+    info.dwMinorVersion = v.dwMinorVersion;
+    info.dwBuildNumber = v.dwBuildNumber;
+    info.dwPlatformId = v.dwPlatformId;
+}
+
+using GetVersionExFunction = BOOL(WINAPI*)(OSVERSIONINFOA*);
+
+// A function of a loaded library, as the type it has (through the generic
+// function pointer type, which may be cast to any other).
+GetVersionExFunction versionQuery(HMODULE library, const char* name) {
+    return reinterpret_cast<GetVersionExFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+} // namespace
+
+void WinPlatform::beep() {
+    MessageBeep(MB_OK);
+}
+
+void WinPlatform::messageBox(const Text& text, const Text& title, MessageIcon icon) {
+    MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(),
+                MB_OK | (icon == MessageIcon::Stop ? MB_ICONSTOP : 0));
+}
+
+Text WinPlatform::exeDir() const {
+    const std::wstring path = modulePath();
+    return fromWide(std::wstring_view(path).substr(0, path.find_last_of(L'\\')));
+}
+
+Text WinPlatform::exeName() const {
+    std::wstring name = modulePath();
+    name = name.substr(name.find_last_of(L'\\') + 1);
+    const size_t dot = name.find_last_of(L'.');
+    return fromWide(dot == std::wstring::npos ? name : name.substr(0, dot));
+}
+
+Text WinPlatform::pathSeparator() const {
+    return u"\\";
+}
+
+VersionFacts WinPlatform::version() const {
+    VersionFacts v;
+    const std::wstring path = modulePath();
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    std::vector<char> block(size);
+    if (size == 0 || !GetFileVersionInfoW(path.c_str(), 0, size, block.data()))
+        return v;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+        v.major = HIWORD(fixed->dwFileVersionMS);
+        v.minor = LOWORD(fixed->dwFileVersionMS);
+        v.revision = HIWORD(fixed->dwFileVersionLS);
+    }
+    v.companyName = versionString(block, L"CompanyName");
+    v.legalCopyright = versionString(block, L"LegalCopyright");
+    v.legalTrademarks = versionString(block, L"LegalTrademarks");
+    v.comments = versionString(block, L"Comments");
+    return v;
+}
+
+int64_t WinPlatform::fileLength(const Text& path) const {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        err::raise(err::FileNotFound);
+    return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+ReadResult WinPlatform::readFile(const Text& path, std::string& bytes) const {
+    switch (winfile::readWhole(wide(path), bytes)) {
+    case winfile::ReadResult::Ok:
+        return ReadResult::Ok;
+    case winfile::ReadResult::Missing:
+        return ReadResult::Missing;
+    case winfile::ReadResult::Unreadable:
+        break;
+    }
+    return ReadResult::Unreadable;
+}
+
+bool WinPlatform::writeFile(const Text& path, const std::string& bytes) {
+    return winfile::writeWhole(wide(path), bytes);
+}
+
+numbers::NumberFormat WinPlatform::numberFormat() const {
+    numbers::NumberFormat format;
+    wchar_t buffer[16];
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 16) > 1)
+        format.decimal = fromWide(buffer);
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SNEGATIVESIGN, buffer, 16) > 1)
+        format.minus = fromWide(buffer);
+    return format;
+}
+
+SettingsCodePage WinPlatform::settingsCodePage() const {
+    // The ANSI code page, as Windows' own profile functions read the file.
+    return SettingsCodePage{static_cast<int>(GetACP()), false};
+}
+
+double WinPlatform::screenWidth() const {
+    return GetSystemMetrics(SM_CXSCREEN) * twipsPerPixel();
+}
+
+double WinPlatform::screenHeight() const {
+    return GetSystemMetrics(SM_CYSCREEN) * twipsPerPixel();
+}
+
+int WinPlatform::getVersionEx(OsVersionInfo& info) {
+    HMODULE kernel32 = LoadLibraryW(L"kernel32");
+    if (!kernel32)
+        err::raise(err::FileNotFound);
+    const GetVersionExFunction query = versionQuery(kernel32, "GetVersionExA");
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    const int ok = query ? query(&v) : 0;
+    copyVersion(v, info);
+    FreeLibrary(kernel32);
+    return ok;
+}
+
+int WinPlatform::getVersionExFallback(OsVersionInfo& info) {
+    // The 16-bit library "kernel", which no 64-bit Windows has: 53 as well.
+    HMODULE kernel = LoadLibraryW(L"kernel");
+    if (!kernel)
+        err::raise(err::FileNotFound);
+    const GetVersionExFunction query = versionQuery(kernel, "GetVersionEx");
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    const int ok = query ? query(&v) : 0;
+    copyVersion(v, info);
+    FreeLibrary(kernel);
+    return ok;
+}
+
+int WinPlatform::getWindowsDirectory(char* buf, int size) {
+    return static_cast<int>(GetWindowsDirectoryA(buf, static_cast<UINT>(size)));
+}
+
+Text WinPlatform::currentDir() const {
+    std::wstring dir(MAX_PATH, L'\0');
+    DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
+    if (n >= dir.size()) {
+        dir.resize(n);
+        n = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
+    }
+    dir.resize(n);
+    return fromWide(dir);
+}
+
+void WinPlatform::setCurrentDir(const Text& dir) {
+    if (dir.empty() || !SetCurrentDirectoryW(wide(dir).c_str()))
+        err::raise(err::PathNotFound);
+}
+
+void WinPlatform::launch(const Text& prefix, const Text& path, int showMode) {
+    // The prefix names the command interpreter's way of opening a file; no
+    // command line is built from the path: the system opens the file as the
+    // one target, so "&" or "|" in a folder's name start nothing.
+    (void)prefix;
+    const HINSTANCE result =
+        ShellExecuteW(nullptr, L"open", wide(path).c_str(), nullptr, nullptr, showMode);
+    if (reinterpret_cast<INT_PTR>(result) <= 32)
+        err::raise(err::FileNotFound);
+}
