@@ -1,0 +1,82 @@
+// glidwerk-scenarios: runs scenario files (*.scn) against the Qt window,
+// offscreen unless a display is chosen, with the recording platform.
+#include "engine.h"
+#include "shell/qt/formmain.h"
+#include "shell/qt/qtext.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The Qt window as a user meets it: widgets clicked, typed into, moved.
+class QtDriver : public scenario::Driver {
+public:
+    Controls& window() override { return m_window; }
+    bool has(const Text& name) override { return m_window.control(toQt(name)) != nullptr; }
+    void set(const Text& field, const Text& text) override {
+        if (auto* e = widget<QLineEdit>(field)) {
+            e->selectAll();
+            e->insert(toQt(text)); // one change, as a paste over the selection
+        }
+    }
+    void type(const Text& field, const Text& keys) override {
+        if (auto* e = widget<QLineEdit>(field)) {
+            e->setFocus();
+            e->selectAll();
+            for (QChar ch : toQt(keys))
+                QTest::keyClicks(e, QString(ch));
+        }
+    }
+    void click(const Text& button) override {
+        if (auto* b = widget<QAbstractButton>(button))
+            b->click();
+    }
+    void spin(bool up) override {
+        if (auto* s = widget<QScrollBar>(u"VScrollRate"))
+            s->triggerAction(up ? QAbstractSlider::SliderSingleStepSub
+                                : QAbstractSlider::SliderSingleStepAdd);
+    }
+    void choose(int index) override {
+        if (auto* l = widget<QComboBox>(u"flugzeug"))
+            l->setCurrentIndex(index);
+    }
+    void move(double left, double top) override {
+        m_window.move(static_cast<int>(std::lround(left / TwipsPerPixel)),
+                      static_cast<int>(std::lround(top / TwipsPerPixel)));
+    }
+    void close() override { m_window.close(); }
+
+private:
+    template <typename T> T* widget(const Text& name) {
+        return qobject_cast<T*>(m_window.control(toQt(name)));
+    }
+    FormMainWindow m_window;
+};
+
+// The offscreen platform's remarks about features it lacks are noise here.
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtDebugMsg || type == QtInfoMsg ||
+        msg.contains(QLatin1String("propagateSizeHints")) ||
+        msg.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qInstallMessageHandler(quietHandler);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setFont(FormMainWindow::windowFont());
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return scenario::runMain(arguments, [] { return std::make_unique<QtDriver>(); });
+}

@@ -1,0 +1,75 @@
+// glidwerk-scenarios.exe: runs scenario files (*.scn) against the Win32
+// window, with the recording platform. It needs a desktop (under Wine, an X
+// display); paths may be given as Windows paths.
+#include "engine.h"
+#include "shell/win32/formmain_win32.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+std::wstring wide(TextView text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+// The Win32 window as a user meets it: the messages that a user's typing,
+// clicks and moves send to its controls.
+class Win32Driver : public scenario::Driver {
+public:
+    Win32Driver() : m_window(GetModuleHandleW(nullptr)) {}
+    Controls& window() override { return m_window; }
+    bool has(const Text& name) override { return m_window.control(name) != nullptr; }
+    void set(const Text& field, const Text& text) override {
+        HWND e = m_window.control(field);
+        SendMessageW(e, EM_SETSEL, 0, -1);
+        // One change, as a paste over the selection.
+        SendMessageW(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide(text).c_str()));
+    }
+    void type(const Text& field, const Text& keys) override {
+        HWND e = m_window.control(field);
+        if (IsWindowVisible(m_window.hwnd()))
+            SetFocus(e);
+        SendMessageW(e, EM_SETSEL, 0, -1);
+        for (char16_t key : keys)
+            SendMessageW(e, WM_CHAR, static_cast<WPARAM>(key), 1);
+    }
+    void click(const Text& button) override {
+        SendMessageW(m_window.control(button), BM_CLICK, 0, 0);
+    }
+    void spin(bool up) override {
+        SendMessageW(m_window.hwnd(), WM_VSCROLL, up ? SB_LINEUP : SB_LINEDOWN,
+                     reinterpret_cast<LPARAM>(m_window.control(u"VScrollRate")));
+    }
+    void choose(int index) override {
+        HWND list = m_window.control(u"flugzeug");
+        if (SendMessageW(list, CB_GETCURSEL, 0, 0) == index)
+            return; // the entry that is chosen: no change
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(m_window.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+    }
+    void move(double left, double top) override {
+        HDC screen = GetDC(nullptr);
+        const double twipsPerPixel = 1440.0 / GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        SetWindowPos(m_window.hwnd(), nullptr, static_cast<int>(std::lround(left / twipsPerPixel)),
+                     static_cast<int>(std::lround(top / twipsPerPixel)), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    void close() override { SendMessageW(m_window.hwnd(), WM_CLOSE, 0, 0); }
+
+private:
+    Win32Window m_window;
+};
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(text::toUtf8(Text(argv[i], argv[i] + wcslen(argv[i]))));
+    return scenario::runMain(arguments, [] { return std::make_unique<Win32Driver>(); });
+}
