@@ -6,6 +6,9 @@
 //
 //   glidwerk-frame-timer ROUNDS RUNS WARMUP COMMAND...
 //
+// A program that cannot read our clock (a Windows program under Wine) writes
+// "frame" to standard output instead, and the time the line arrives counts.
+//
 // A COMMAND is a program and its arguments in one word, split at blanks.
 // Prints one line per measured run: command index, round, milliseconds,
 // peak resident kilobytes.
@@ -58,7 +61,9 @@ Run runOnce(const std::vector<std::string>& words) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // Standard output is the pipe as well: a Windows program under Wine,
+    // which has no clock of ours, writes "frame" there instead.
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const long long start = nowNs();
@@ -73,14 +78,20 @@ Run runOnce(const std::vector<std::string>& words) {
     char buffer[64] = {};
     size_t used = 0;
     ssize_t n = 0;
+    long long arrived = 0;
     while (used + 1 < sizeof buffer &&
-           (n = read(fds[0], buffer + used, sizeof buffer - 1 - used)) > 0)
+           (n = read(fds[0], buffer + used, sizeof buffer - 1 - used)) > 0) {
+        if (arrived == 0)
+            arrived = nowNs();
         used += static_cast<size_t>(n);
+        if (std::memchr(buffer, '\n', used))
+            break;
+    }
     close(fds[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const long long frame = std::atoll(buffer);
+    const long long frame = std::strncmp(buffer, "frame", 5) == 0 ? arrived : std::atoll(buffer);
     run.ok = used > 0 && frame > start && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.ms = static_cast<double>(frame - start) / 1e6;
     run.rssKb = usage.ru_maxrss;

@@ -17,6 +17,7 @@ constexpr double ClientWidth = 7965;
 constexpr double ClientHeight = 3540;
 
 const wchar_t* const ClassName = L"glidwerkFormMain";
+const UINT MakeTipsMessage = WM_APP + 1;
 
 std::wstring wide(TextView text) {
     return std::wstring(text.begin(), text.end());
@@ -27,10 +28,15 @@ Text fromWide(const wchar_t* text, size_t size) {
 }
 
 Text windowText(HWND w) {
+    // One message for the usual short text; its length first only for a long one.
+    wchar_t small[64];
+    const int got = GetWindowTextW(w, small, 64);
+    if (got < 63)
+        return fromWide(small, static_cast<size_t>(got));
     const int n = GetWindowTextLengthW(w);
     std::wstring buffer(static_cast<size_t>(n) + 1, L'\0');
-    const int got = GetWindowTextW(w, buffer.data(), n + 1);
-    return fromWide(buffer.data(), static_cast<size_t>(got));
+    const int all = GetWindowTextW(w, buffer.data(), n + 1);
+    return fromWide(buffer.data(), static_cast<size_t>(all));
 }
 
 Text fromUtf8(const char* s) {
@@ -151,7 +157,8 @@ HWND Win32Window::add(const char* name, const wchar_t* cls, const char* caption,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_controls.size() + 100)),
                              m_instance, nullptr);
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-    Named n{fromUtf8(name), c, kind, px(x), (style & WS_TABSTOP) != 0, Text()};
+    Named n{fromUtf8(name),    c,    kind, px(x), (style & WS_TABSTOP) != 0, Text(),
+            fromUtf8(caption), false};
     m_controls.push_back(n);
     if (tip)
         setToolTip(fromUtf8(name), fromUtf8(tip));
@@ -159,9 +166,6 @@ HWND Win32Window::add(const char* name, const wchar_t* cls, const char* caption,
 }
 
 void Win32Window::build() {
-    m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd,
-                             nullptr, m_instance, nullptr);
     m_controls.reserve(40);
     const wchar_t* Static = L"STATIC";
     const wchar_t* Edit = L"EDIT";
@@ -237,8 +241,7 @@ void Win32Window::build() {
 
     for (HWND big : {more, copyright, help, setDefault})
         SendMessageW(big, WM_SETFONT, reinterpret_cast<WPARAM>(m_bigFont), FALSE);
-    SendMessageW(entry(u"Option2(1)").hwnd, BM_SETCHECK, BST_CHECKED, 0);
-    updateTabStops();
+    checkOnly(entry(u"Option2(1)"));
 }
 
 const Win32Window::Named& Win32Window::entry(const Text& name) const {
@@ -270,7 +273,7 @@ void Win32Window::updateTabStops() {
     for (const Named& n : m_controls) {
         bool stop = n.tabStop;
         if (n.kind == Kind::Option)
-            stop = SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+            stop = n.checked;
         if (n.x >= client.right)
             stop = false;
         const LONG_PTR style = GetWindowLongPtrW(n.hwnd, GWL_STYLE);
@@ -293,7 +296,7 @@ Text Win32Window::text(const Text& name) const {
     case Kind::Other:
         return Text();
     default:
-        return windowText(n.hwnd);
+        return n.text;
     }
 }
 
@@ -305,8 +308,13 @@ void Win32Window::setText(const Text& name, const Text& text) {
     case Kind::Button:
     case Kind::Option:
         // The same text changes nothing and raises no change event.
-        if (windowText(n.hwnd) != text)
+        if (n.text != text) {
+            const_cast<Named&>(n).text = text;
+            const Named* outer = m_writing;
+            m_writing = &n;
             SetWindowTextW(n.hwnd, wide(text).c_str()); // EN_CHANGE arrives before it returns
+            m_writing = outer;
+        }
         return;
     case Kind::Notes:
         m_infoText = text;
@@ -325,15 +333,33 @@ void Win32Window::setToolTip(const Text& name, const Text& text) {
     auto& n = const_cast<Named&>(entry(name));
     const bool had = !n.tooltip.empty();
     n.tooltip = text;
-    std::wstring tip = wide(text);
+    if (m_tips)
+        registerTip(n, had);
+}
+
+void Win32Window::registerTip(const Named& n, bool update) {
+    std::wstring tip = wide(n.tooltip);
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = m_hwnd;
     info.uId = reinterpret_cast<UINT_PTR>(n.hwnd);
     info.lpszText = tip.data();
-    SendMessageW(m_tips, had ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
+    SendMessageW(m_tips, update ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
                  reinterpret_cast<LPARAM>(&info));
+}
+
+// The tooltips come once the window is up: nobody points at a control
+// before it is shown, and the start shows the window sooner without them.
+void Win32Window::makeTips() {
+    if (m_tips)
+        return;
+    m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd,
+                             nullptr, m_instance, nullptr);
+    for (const Named& n : m_controls)
+        if (!n.tooltip.empty())
+            registerTip(n, false);
 }
 
 bool Win32Window::isVisible(const Text& name) const {
@@ -353,15 +379,20 @@ bool Win32Window::isSelected(const Text& name) const {
     const Named& n = entry(name);
     if (n.kind != Kind::Option)
         err::raise(err::NoSuchControl);
-    return SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return n.checked;
 }
 
 // Checks the button and clears the others of its array.
 void Win32Window::checkOnly(const Named& chosen) {
     const Text group = chosen.name.substr(0, chosen.name.find(u'(') + 1);
-    for (const Named& n : m_controls)
-        if (n.kind == Kind::Option && text::startsWith(n.name, group))
-            SendMessageW(n.hwnd, BM_SETCHECK, &n == &chosen ? BST_CHECKED : BST_UNCHECKED, 0);
+    for (Named& n : m_controls) {
+        if (n.kind != Kind::Option || !text::startsWith(n.name, group))
+            continue;
+        const bool on = &n == &chosen;
+        if (n.checked != on || (SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) != on)
+            SendMessageW(n.hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        n.checked = on;
+    }
     updateTabStops();
 }
 
@@ -369,7 +400,7 @@ void Win32Window::select(const Text& name) {
     const Named& n = entry(name);
     if (n.kind != Kind::Option)
         err::raise(err::NoSuchControl);
-    if (SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
+    if (n.checked)
         return;
     checkOnly(n);
     if (text::startsWith(n.name, u"Option2(")) {
@@ -390,7 +421,9 @@ void Win32Window::setSpinnerValue(const Text& name, int value) {
     if (value == m_spinner)
         return; // silent when set to its own value
     m_spinner = value;
-    SetScrollPos(n.hwnd, SB_CTL, value, TRUE);
+    // Redrawn with the next paint, not at once: a keystroke sets it each time.
+    SetScrollPos(n.hwnd, SB_CTL, value, FALSE);
+    InvalidateRect(n.hwnd, nullptr, FALSE);
     FormMain::VScrollRate_Change();
 }
 
@@ -456,6 +489,7 @@ void Win32Window::show() {
     ShowWindow(m_hwnd, SW_SHOW);
     SetForegroundWindow(m_hwnd);
     UpdateWindow(m_hwnd);
+    PostMessageW(m_hwnd, MakeTipsMessage, 0, 0);
 }
 
 bool Win32Window::isShown() const {
@@ -512,6 +546,8 @@ void Win32Window::command(HWND from, int code) {
     case Kind::Field:
         if (code != EN_CHANGE)
             return;
+        if (n != m_writing) // the user's edit
+            const_cast<Named*>(n)->text = windowText(n->hwnd);
         if (n->name == u"entfernung")
             FormMain::entfernung_Change();
         else if (n->name == u"hoehe")
@@ -609,6 +645,9 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SelectObject(item->hDC, old);
         return TRUE;
     }
+    case MakeTipsMessage:
+        makeTips();
+        return 0;
     case WM_CLOSE:
         FormMain::Form_Unload();
         DestroyWindow(m_hwnd);

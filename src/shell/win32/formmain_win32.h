@@ -65,6 +65,11 @@ private:
         int x; // the left edge in pixels, for the Tab stops of the visible part
         bool tabStop;
         Text tooltip;
+        // The control's text and check state as last written or changed:
+        // each message to a control is a round trip under Wine, and a
+        // keystroke asks for some thirty of them.
+        Text text;
+        bool checked = false;
     };
     const Named& entry(const Text& name) const; // raises 340 for an unknown name
     const Named* byWindow(HWND w) const;
@@ -75,6 +80,8 @@ private:
     void updateTabStops();
     void command(HWND from, int code);
     void checkOnly(const Named& chosen);
+    void registerTip(const Named& n, bool update);
+    void makeTips();
     int optionIndex(const Named& n) const;
 
     HINSTANCE m_instance;
@@ -90,4 +97,5 @@ private:
     Text m_infoText;
     int m_mode = 1; // the selected Option2 button
     int m_spinner = 10000;
+    const Named* m_writing = nullptr; // the field whose text the program is setting
 };

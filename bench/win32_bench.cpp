@@ -1,0 +1,162 @@
+// The Windows edition's figures, each beside a bare Win32 baseline of the
+// same kind, run under Wine by ./scripts/bench:
+//   start    glidwerk's start; once its window is shown and painted it
+//            writes "frame" to standard output and ends at once (the frame
+//            timer takes the time when the line arrives)
+//   bare     the same for a bare program of one window
+//   keystroke  one keystroke through the whole recalculation, and a bare
+//            SetWindowTextW on a field whose change writes two labels;
+//            prints both medians in microseconds
+//   phases   where the start's time goes: the window, the load, the showing
+//   probe    what single control operations cost
+#include "app/globals.h"
+#include "shell/win32/formmain_win32.h"
+#include "shell/win32/winplatform.h"
+#include "ui/formmain_handlers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+void frameShown() {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "frame\n", 6, &written, nullptr);
+    ExitProcess(0);
+}
+
+// The window is shown and painted (ShowWindow and UpdateWindow paint it
+// before they return); the messages its showing queued are handled, then the
+// frame is flushed to the display.
+void untilShown(HWND window, bool report) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageW(window, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    UpdateWindow(window);
+    GdiFlush();
+    if (report)
+        frameShown();
+}
+
+LRESULT CALLBACK bareProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
+        wchar_t text[32];
+        GetWindowTextW(reinterpret_cast<HWND>(lParam), text, 32);
+        SetWindowTextW(GetDlgItem(hwnd, 2), text);
+        SetWindowTextW(GetDlgItem(hwnd, 3), text);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND bareWindow(HINSTANCE instance, bool withControls) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = bareProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"glidwerkBare";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowW(L"glidwerkBare", L"bare", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 100,
+                           100, 248, 261, nullptr, nullptr, instance, nullptr);
+    if (withControls) {
+        CreateWindowW(L"EDIT", L"10", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50, 25, w,
+                      reinterpret_cast<HMENU>(1), instance, nullptr);
+        CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 40, 50, 20, w,
+                      reinterpret_cast<HMENU>(2), instance, nullptr);
+        CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 70, 50, 20, w,
+                      reinterpret_cast<HMENU>(3), instance, nullptr);
+    }
+    ShowWindow(w, SW_SHOW);
+    UpdateWindow(w);
+    return w;
+}
+
+double nowUs() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) * 1e6 / static_cast<double>(f.QuadPart);
+}
+
+// The median over 15 rounds of the mean time of one edit, in microseconds.
+double perEdit(HWND field) {
+    const wchar_t* texts[] = {L"10", L"12"};
+    std::vector<double> rounds;
+    int i = 0;
+    for (int r = 0; r < 15; ++r) {
+        const int n = 200;
+        const double start = nowUs();
+        for (int k = 0; k < n; ++k)
+            SetWindowTextW(field, texts[i++ & 1]);
+        rounds.push_back((nowUs() - start) / n);
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"bare") {
+        HWND w = bareWindow(instance, false);
+        untilShown(w, true);
+        return 0;
+    }
+    const double t0 = nowUs();
+    WinPlatform platform;
+    Win32Window window(instance);
+    const double t1 = nowUs();
+    platform.owner = window.hwnd();
+    globals::reset(&window, &platform);
+    FormMain::Form_Load();
+    const double t2 = nowUs();
+    if (mode == L"phases") {
+        untilShown(window.hwnd(), false);
+        std::printf("window %.1f ms, load %.1f ms, shown %.1f ms\n", (t1 - t0) / 1000,
+                    (t2 - t1) / 1000, (nowUs() - t2) / 1000);
+        return 0;
+    }
+    if (mode == L"start") {
+        untilShown(window.hwnd(), true);
+        return 0;
+    }
+    if (mode == L"keystroke") {
+        untilShown(window.hwnd(), false);
+        const double glidwerk = perEdit(window.control(u"entfernung"));
+        HWND bare = bareWindow(instance, true);
+        untilShown(bare, false);
+        const double baseline = perEdit(GetDlgItem(bare, 1));
+        std::printf("%.4f %.4f\n", glidwerk, baseline);
+        return 0;
+    }
+    if (mode == L"probe") {
+        untilShown(window.hwnd(), false);
+        auto time = [](const char* what, auto&& f) {
+            const double start = nowUs();
+            for (int k = 0; k < 200; ++k)
+                f(k);
+            std::printf("%s %.2f\n", what, (nowUs() - start) / 200);
+        };
+        HWND angle = window.control(u"rate_grad");
+        HWND rate = window.control(u"rate");
+        time("label",
+             [&](int k) { SetWindowTextW(angle, k & 1 ? L"2,83 \u00B0" : L"2,84 \u00B0"); });
+        time("gettext", [&](int) { window.text(u"entfernung"); });
+        time("selected", [&](int) { window.isSelected(u"Option1(3)"); });
+        time("spinner", [&](int k) { window.setSpinnerValue(u"VScrollRate", 500 + (k & 1)); });
+        time("ratefield", [&](int k) { SetWindowTextW(rate, k & 1 ? L"600" : L"601"); });
+        time("berechne", [&](int) { FormMain::entfernung_Change(); });
+        return 0;
+    }
+    std::fprintf(stderr, "usage: glidwerk-bench-win32 start|bare|keystroke\n");
+    return 2;
+}
