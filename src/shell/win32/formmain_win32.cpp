@@ -157,8 +157,13 @@ HWND Win32Window::add(const char* name, const wchar_t* cls, const char* caption,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_controls.size() + 100)),
                              m_instance, nullptr);
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-    Named n{fromUtf8(name),    c,    kind, px(x), (style & WS_TABSTOP) != 0, Text(),
-            fromUtf8(caption), false};
+    Named n;
+    n.name = fromUtf8(name);
+    n.hwnd = c;
+    n.kind = kind;
+    n.x = px(x);
+    n.tabStop = n.stopNow = (style & WS_TABSTOP) != 0;
+    n.text = fromUtf8(caption);
     m_controls.push_back(n);
     if (tip)
         setToolTip(fromUtf8(name), fromUtf8(tip));
@@ -270,16 +275,17 @@ HWND Win32Window::control(const Text& name) const {
 void Win32Window::updateTabStops() {
     RECT client{};
     GetClientRect(m_hwnd, &client);
-    for (const Named& n : m_controls) {
+    for (Named& n : m_controls) {
         bool stop = n.tabStop;
         if (n.kind == Kind::Option)
             stop = n.checked;
         if (n.x >= client.right)
             stop = false;
+        if (stop == n.stopNow)
+            continue; // only the changes go to the system
         const LONG_PTR style = GetWindowLongPtrW(n.hwnd, GWL_STYLE);
-        const LONG_PTR wanted = stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
-        if (wanted != style)
-            SetWindowLongPtrW(n.hwnd, GWL_STYLE, wanted);
+        SetWindowLongPtrW(n.hwnd, GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+        n.stopNow = stop;
     }
 }
 

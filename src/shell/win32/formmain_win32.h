@@ -60,16 +60,17 @@ public:
 private:
     struct Named {
         Text name;
-        HWND hwnd;
-        Kind kind;
-        int x; // the left edge in pixels, for the Tab stops of the visible part
-        bool tabStop;
+        HWND hwnd = nullptr;
+        Kind kind = Kind::Other;
+        int x = 0; // the left edge in pixels, for the Tab stops of the visible part
+        bool tabStop = false;
         Text tooltip;
         // The control's text and check state as last written or changed:
         // each message to a control is a round trip under Wine, and a
         // keystroke asks for some thirty of them.
         Text text;
         bool checked = false;
+        bool stopNow = false; // whether WS_TABSTOP is set now
     };
     const Named& entry(const Text& name) const; // raises 340 for an unknown name
     const Named* byWindow(HWND w) const;

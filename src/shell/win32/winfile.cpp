@@ -82,20 +82,19 @@ ReadResult readWhole(const std::wstring& path, std::string& bytes) {
         return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadResult::Missing
                                                                       : ReadResult::Unreadable;
     }
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(h.get(), &size))
-        return ReadResult::Unreadable;
-    std::string out(static_cast<size_t>(size.QuadPart), '\0');
+    // One read into a buffer that holds a usual settings file whole: each
+    // call is a round trip to the system, under Wine to its server.
+    std::string out(64 * 1024, '\0');
     size_t used = 0;
     for (;;) {
         if (used == out.size())
-            out.resize(out.size() * 2 + 4096);
+            out.resize(out.size() * 2);
         DWORD got = 0;
         if (!ReadFile(h.get(), &out[used], static_cast<DWORD>(out.size() - used), &got, nullptr))
             return ReadResult::Unreadable;
-        if (got == 0)
-            break;
         used += got;
+        if (used < out.size())
+            break; // less than asked for: the end of the file
     }
     out.resize(used);
     bytes.swap(out);
