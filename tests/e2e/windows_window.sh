@@ -2,7 +2,8 @@
 # Unpacks the Windows package into a folder whose name holds a blank and an
 # "&", and drives glidwerk.exe under Wine in a real X window (Xvfb and
 # openbox), as a pilot would: find the window, widen it, select the selected
-# option again by click and Alt+3, type a value, copy the result, move the
+# option again by click and Alt+3, type a value, copy the result, go round
+# with Tab in both widths, use the arrow keys in the options, move the
 # window, close it through the window manager. Then checks that the stored
 # position was written back and every other byte stayed.
 #
@@ -105,6 +106,42 @@ copied() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 # 3000 ft in 10 NM at 120 kts: five minutes, 600 ft/min.
 waitfor copied 600 || fail "rate after typing 10 NM is \"$(xclip -o -selection clipboard 2>/dev/null)\", want 600"
 
+# --- Tab rounds and arrow keys, checked by what the typed keys change. ----
+# The state now: 10 NM, 3000 ft, 120 kts, 600 ft/min, the rate computed.
+field_is() { # FIELD-X FIELD-Y WANT
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    waitfor copied "$3"
+}
+type_here() { xdotool key --clearmodifiers ctrl+a; xdotool type --delay 50 "$1"; }
+tabs() { for _ in $(seq "$1"); do xdotool key --clearmodifiers Tab; sleep 0.05; done; }
+# Collapsed, from hoehe: speed, rate, >, option 3, distance; the sixth Tab is
+# back at hoehe.
+xdotool mousemove --window "$window" 200 63 click 1
+tabs 5
+type_here 5
+field_is 200 141 1200 || fail "five Tabs from hoehe did not reach entfernung (rate $(xclip -o -selection clipboard))"
+xdotool mousemove --window "$window" 200 63 click 1
+tabs 6
+type_here 6000
+field_is 200 141 2400 || fail "six Tabs from hoehe did not come back to it (rate $(xclip -o -selection clipboard))"
+# Expanded: twelve stops, the same in the second round.
+xdotool mousemove --window "$window" 227 200 click 1
+waitfor has_size 531x236 || fail "pbMore did not widen the window"
+xdotool mousemove --window "$window" 200 63 click 1
+tabs 24
+type_here 3000
+field_is 200 141 1200 || fail "two rounds of twelve Tabs did not come back to hoehe (rate $(xclip -o -selection clipboard))"
+# Right inside the calculation options selects 0 and stays in the group.
+xdotool mousemove --window "$window" 15 143 click 1
+xdotool key --clearmodifiers Right
+xdotool mousemove --window "$window" 200 63 click 1
+type_here 6000
+field_is 200 24 10 || fail "after Right in the options the distance is $(xclip -o -selection clipboard), want 10"
+field_is 200 102 120 || fail "after Right in the options the speed is $(xclip -o -selection clipboard), want 120"
+xdotool mousemove --window "$window" 227 200 click 1
+waitfor has_size 242x236 || fail "pbMore did not narrow the window"
+
 # --- Move the window, close it through the window manager. -----------------
 xdotool windowmove "$window" 300 200
 origin() { xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'; }
@@ -131,4 +168,4 @@ sed -e "s/^WindowPositionX=1500\r$/WindowPositionX=$x\r/" -e "s/^WindowPositionY
     "$work/user.ini" >"$work/expected.ini"
 cmp "$work/expected.ini" "$ini" || fail "bytes other than the position changed: $(diff "$work/expected.ini" "$ini")"
 
-echo "ok: glidwerk.exe under Wine, 242x236 and 531x236, rate 600, position written $x,$y"
+echo "ok: glidwerk.exe under Wine, 242x236 and 531x236, rate 600, Tab rounds and arrow keys, position written $x,$y"
