@@ -10,6 +10,7 @@
 //   phases   where the start's time goes: the window, the load, the showing
 //   probe    what single control operations cost
 #include "app/globals.h"
+#include "settings/api.h"
 #include "shell/win32/formmain_win32.h"
 #include "shell/win32/winplatform.h"
 #include "ui/formmain_handlers.h"
@@ -155,6 +156,16 @@ int wmain(int argc, wchar_t** argv) {
         time("spinner", [&](int k) { window.setSpinnerValue(u"VScrollRate", 500 + (k & 1)); });
         time("ratefield", [&](int k) { SetWindowTextW(rate, k & 1 ? L"600" : L"601"); });
         time("berechne", [&](int) { FormMain::entfernung_Change(); });
+        time("profileread",
+             [&](int) { api::API_GetProfileString(globals::IniFile, u"COMMON", u"LabelTime"); });
+        time("listadd", [&](int) {
+            SendMessageW(window.control(u"flugzeug"), CB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(L"x"));
+        });
+        time("create", [&](int) {
+            CreateWindowExW(0, L"STATIC", L"x", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window.hwnd(),
+                            nullptr, instance, nullptr);
+        });
         return 0;
     }
     std::fprintf(stderr, "usage: glidwerk-bench-win32 start|bare|keystroke\n");
