@@ -132,6 +132,21 @@ Win32Window::Win32Window(HINSTANCE instance) : m_instance(instance) {
         CreateWindowExW(0, ClassName, L"Steig- und Sinkraten", style, CW_USEDEFAULT, CW_USEDEFAULT,
                         r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
     m_hwnd = hwnd;
+    // The monitor the window opens on may have another DPI than the system's
+    // (GetDpiForWindow: Windows 10 and later; looked up, so that older
+    // systems still start the program).
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    if (auto dpiFor = reinterpret_cast<DpiForWindow>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32"), "GetDpiForWindow")))) {
+        const UINT dpi = dpiFor(hwnd);
+        if (dpi > 0 && std::lround(1440.0 / dpi * 1000) != std::lround(m_twipsPerPixel * 1000)) {
+            applyDpi(static_cast<int>(dpi));
+            RECT outer{0, 0, px(ClientWidth), px(ClientHeight)};
+            AdjustWindowRectEx(&outer, style, FALSE, 0);
+            SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
     build();
     m_wired = true;
 }
@@ -161,7 +176,7 @@ HWND Win32Window::add(const char* name, const wchar_t* cls, const char* caption,
     n.name = fromUtf8(name);
     n.hwnd = c;
     n.kind = kind;
-    n.x = px(x);
+    n.twips = RECT{x, y, w, h}; // left, top, width, height
     n.tabStop = n.stopNow = (style & WS_TABSTOP) != 0;
     n.text = fromUtf8(caption);
     m_controls.push_back(n);
@@ -244,8 +259,10 @@ void Win32Window::build() {
     // Borderless and of the window's colour; last, beneath the controls it holds.
     add("Frame1", Static, "", 0, 3825, 585, 4110, 285, Kind::Other);
 
-    for (HWND big : {more, copyright, help, setDefault})
+    for (HWND big : {more, copyright, help, setDefault}) {
         SendMessageW(big, WM_SETFONT, reinterpret_cast<WPARAM>(m_bigFont), FALSE);
+        const_cast<Named*>(byWindow(big))->big = true;
+    }
     checkOnly(entry(u"Option2(1)"));
 }
 
@@ -272,6 +289,21 @@ HWND Win32Window::control(const Text& name) const {
 
 // Within an option group only the selected button is a Tab stop, and a
 // control outside the window's visible width is none.
+void Win32Window::applyDpi(int dpi) {
+    m_twipsPerPixel = 1440.0 / (dpi > 0 ? dpi : 96);
+    HFONT oldFont = m_font, oldBig = m_bigFont;
+    m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
+    m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
+    for (const Named& n : m_controls) {
+        SetWindowPos(n.hwnd, nullptr, px(n.twips.left), px(n.twips.top), px(n.twips.right),
+                     px(n.twips.bottom), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.big ? m_bigFont : m_font),
+                     TRUE);
+    }
+    DeleteObject(oldFont);
+    DeleteObject(oldBig);
+}
+
 void Win32Window::updateTabStops() {
     RECT client{};
     GetClientRect(m_hwnd, &client);
@@ -279,7 +311,7 @@ void Win32Window::updateTabStops() {
         bool stop = n.tabStop;
         if (n.kind == Kind::Option)
             stop = n.checked;
-        if (n.x >= client.right)
+        if (px(n.twips.left) >= client.right)
             stop = false;
         if (stop == n.stopNow)
             continue; // only the changes go to the system
@@ -650,6 +682,16 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         DrawTextW(item->hDC, caption.c_str(), -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
         SelectObject(item->hDC, old);
         return TRUE;
+    }
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another DPI: the layout at the new one, in
+        // the place the system suggests.
+        applyDpi(HIWORD(wParam));
+        const RECT* r = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(m_hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        updateTabStops();
+        return 0;
     }
     case MakeTipsMessage:
         makeTips();

@@ -62,7 +62,8 @@ private:
         Text name;
         HWND hwnd = nullptr;
         Kind kind = Kind::Other;
-        int x = 0; // the left edge in pixels, for the Tab stops of the visible part
+        RECT twips{};     // its place in the layout, turned into pixels at the DPI
+        bool big = false; // in the 12-point font
         bool tabStop = false;
         Text tooltip;
         // The control's text and check state as last written or changed:
@@ -78,6 +79,7 @@ private:
     HWND add(const char* name, const wchar_t* cls, const char* caption, DWORD style, int x, int y,
              int w, int h, Kind kind, const char* tip = nullptr, HWND parent = nullptr);
     int px(double twips) const;
+    void applyDpi(int dpi); // places and fonts for a new DPI
     void updateTabStops();
     void command(HWND from, int code);
     void checkOnly(const Named& chosen);
