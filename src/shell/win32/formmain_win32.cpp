@@ -176,7 +176,7 @@ HWND Win32Window::add(const char* name, const wchar_t* cls, const char* caption,
     n.name = fromUtf8(name);
     n.hwnd = c;
     n.kind = kind;
-    n.twips = RECT{x, y, w, h}; // left, top, width, height
+    n.twips = Place{x, y, w, h};
     n.tabStop = n.stopNow = (style & WS_TABSTOP) != 0;
     n.text = fromUtf8(caption);
     m_controls.push_back(n);
@@ -295,8 +295,8 @@ void Win32Window::applyDpi(int dpi) {
     m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
     m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
     for (const Named& n : m_controls) {
-        SetWindowPos(n.hwnd, nullptr, px(n.twips.left), px(n.twips.top), px(n.twips.right),
-                     px(n.twips.bottom), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(n.hwnd, nullptr, px(n.twips.left), px(n.twips.top), px(n.twips.width),
+                     px(n.twips.height), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.big ? m_bigFont : m_font),
                      TRUE);
     }

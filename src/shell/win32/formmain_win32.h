@@ -58,11 +58,14 @@ public:
     enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Other };
 
 private:
+    struct Place {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
     struct Named {
         Text name;
         HWND hwnd = nullptr;
         Kind kind = Kind::Other;
-        RECT twips{};     // its place in the layout, turned into pixels at the DPI
+        Place twips;      // its place in the layout, turned into pixels at the DPI
         bool big = false; // in the 12-point font
         bool tabStop = false;
         Text tooltip;
