@@ -116,6 +116,21 @@ void BM_Keystroke(benchmark::State& state) {
     failed(state, started.platform);
 }
 
+// Shows the widget, waits for its first frame, then times the field's edits.
+void typeOnPainted(benchmark::State& state, QWidget& widget, QLineEdit* field) {
+    PaintWatch watch;
+    widget.installEventFilter(&watch);
+    widget.show();
+    if (!untilPainted(watch)) {
+        state.SkipWithError("no frame painted");
+        return;
+    }
+    const QString texts[] = {QStringLiteral("10"), QStringLiteral("12")};
+    int i = 0;
+    for (auto _ : state)
+        field->setText(texts[i++ & 1]);
+}
+
 // The baselines of a keystroke, each on a widget that is shown and has
 // painted, as glidwerk's window has: a field's text and two labels, the
 // least any such program does...
@@ -129,17 +144,7 @@ void BM_BareSetTextTwoLabels(benchmark::State& state) {
         a->setText(text);
         b->setText(text);
     });
-    PaintWatch watch;
-    widget.installEventFilter(&watch);
-    widget.show();
-    if (!untilPainted(watch)) {
-        state.SkipWithError("no frame painted");
-        return;
-    }
-    const QString texts[] = {QStringLiteral("10"), QStringLiteral("12")};
-    int i = 0;
-    for (auto _ : state)
-        field->setText(texts[i++ & 1]);
+    typeOnPainted(state, widget, field);
 }
 
 // ...and the widget writes of one keystroke of glidwerk, done by plain Qt:
@@ -165,17 +170,7 @@ void BM_EqualWorkKeystroke(benchmark::State& state) {
     });
     QObject::connect(computed, &QLineEdit::textChanged, &widget,
                      [=](const QString& text) { spinner->setValue(text.toInt()); });
-    PaintWatch watch;
-    widget.installEventFilter(&watch);
-    widget.show();
-    if (!untilPainted(watch)) {
-        state.SkipWithError("no frame painted");
-        return;
-    }
-    const QString texts[] = {QStringLiteral("10"), QStringLiteral("12")};
-    int i = 0;
-    for (auto _ : state)
-        typed->setText(texts[i++ & 1]);
+    typeOnPainted(state, widget, typed);
 }
 
 void BM_ChooseLastAircraft(benchmark::State& state) {

@@ -209,24 +209,6 @@ char cp1252Byte(char16_t u) {
     return 0;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 } // namespace
 
 bool File::utf8() const {
@@ -460,26 +442,24 @@ Loaded load(std::string raw) {
     // Odd lengths and unpaired surrogates do not survive the round trip:
     // such a file is read as well as it goes and never written.
     out.writable = raw.size() % 2 == 0;
-    out.bytes.reserve(raw.size());
     const size_t units = raw.size() / 2;
     auto unit = [&](size_t i) -> char16_t {
         return le ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8))
                   : static_cast<char16_t>((p[2 * i] << 8) | p[2 * i + 1]);
     };
-    for (size_t i = 1; i < units; ++i) {
-        const char16_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) <= 0xDFFF) {
-            appendUtf8(out.bytes,
-                       0x10000 + ((char32_t(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+    Text text; // behind the byte-order mark
+    text.reserve(units);
+    for (size_t i = 1; i < units; ++i)
+        text.push_back(unit(i));
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
             ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(out.bytes, 0xFFFD);
-            out.writable = false;
-        } else {
-            appendUtf8(out.bytes, u);
-        }
+        else if (u >= 0xD800 && u <= 0xDFFF)
+            out.writable = false; // becomes U+FFFD in the working bytes
     }
+    out.bytes = text::toUtf8(text);
     return out;
 }
 
@@ -489,30 +469,16 @@ std::string store(std::string_view working, Encoding encoding) {
     std::string out;
     out.reserve(2 + 2 * working.size());
     const bool le = encoding == Encoding::Utf16LE;
-    auto put = [&](char32_t u) {
+    auto put = [&](char16_t u) {
         const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
         out.push_back(le ? lo : hi);
         out.push_back(le ? hi : lo);
     };
     put(0xFEFF);
-    // The working bytes are UTF-8 (as load made them, and a write encodes
-    // into them), read sequence by sequence: every character, a leading
-    // U+FEFF of the text included, goes back as it came.
-    const auto* p = reinterpret_cast<const unsigned char*>(working.data());
-    const auto* end = p + working.size();
-    while (p < end) {
-        const unsigned char c = *p++;
-        int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-        char32_t cp = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
-        for (; more > 0 && p < end; --more)
-            cp = (cp << 6) | (*p++ & 0x3F);
-        if (cp >= 0x10000) {
-            put(0xD800 + ((cp - 0x10000) >> 10));
-            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            put(cp);
-        }
-    }
+    // The working bytes are UTF-8, as load made them and a write encodes
+    // into them: every unit, a leading U+FEFF of the text included, goes back.
+    for (const char16_t u : text::fromUtf8(working))
+        put(u);
     return out;
 }
 

@@ -51,15 +51,7 @@ int64_t RecordingPlatform::fileLength(const Text& path) const {
 }
 
 ReadResult RecordingPlatform::readFile(const Text& path, std::string& bytes) const {
-    switch (files::readWhole(native(path), bytes)) {
-    case files::ReadResult::Ok:
-        return ReadResult::Ok;
-    case files::ReadResult::Missing:
-        return ReadResult::Missing;
-    case files::ReadResult::Unreadable:
-        break;
-    }
-    return ReadResult::Unreadable;
+    return files::readWhole(native(path), bytes);
 }
 
 bool RecordingPlatform::writeFile(const Text& path, const std::string& bytes) {

@@ -2,12 +2,12 @@
 // half-written, on a POSIX system. Paths are the system's 8-bit file names.
 #pragma once
 
+#include "ui/platform.h" // ReadResult
+
 #include <string>
 #include <string_view>
 
 namespace safefile {
-
-enum class ReadResult { Ok, Missing, Unreadable };
 
 // The whole file into bytes; bytes stay empty unless the result is Ok.
 ReadResult readWhole(const std::string& path, std::string& bytes);

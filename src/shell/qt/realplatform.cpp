@@ -56,15 +56,7 @@ int64_t RealPlatform::fileLength(const Text& path) const {
 }
 
 ReadResult RealPlatform::readFile(const Text& path, std::string& bytes) const {
-    switch (safefile::readWhole(nativePath(path), bytes)) {
-    case safefile::ReadResult::Ok:
-        return ReadResult::Ok;
-    case safefile::ReadResult::Missing:
-        return ReadResult::Missing;
-    case safefile::ReadResult::Unreadable:
-        break;
-    }
-    return ReadResult::Unreadable;
+    return safefile::readWhole(nativePath(path), bytes);
 }
 
 bool RealPlatform::writeFile(const Text& path, const std::string& bytes) {

@@ -2,12 +2,12 @@
 // half-written, on Windows. Paths are UTF-16, as the wide functions take them.
 #pragma once
 
+#include "ui/platform.h" // ReadResult
+
 #include <string>
 #include <string_view>
 
 namespace winfile {
-
-enum class ReadResult { Ok, Missing, Unreadable };
 
 // The whole file into bytes; bytes stay empty unless the result is Ok.
 ReadResult readWhole(const std::wstring& path, std::string& bytes);

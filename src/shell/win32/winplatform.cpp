@@ -131,15 +131,7 @@ int64_t WinPlatform::fileLength(const Text& path) const {
 }
 
 ReadResult WinPlatform::readFile(const Text& path, std::string& bytes) const {
-    switch (winfile::readWhole(wide(path), bytes)) {
-    case winfile::ReadResult::Ok:
-        return ReadResult::Ok;
-    case winfile::ReadResult::Missing:
-        return ReadResult::Missing;
-    case winfile::ReadResult::Unreadable:
-        break;
-    }
-    return ReadResult::Unreadable;
+    return winfile::readWhole(wide(path), bytes);
 }
 
 bool WinPlatform::writeFile(const Text& path, const std::string& bytes) {

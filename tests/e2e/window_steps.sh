@@ -1,0 +1,152 @@
+# The steps that the end-to-end tests of both editions take in a real X
+# window, as a pilot would; sourced by installed_window.sh (Linux) and
+# windows_window.sh (Windows under Wine). The caller sets `work` (a folder of
+# its own), `pids` (processes to end) and `keep`, and starts the program.
+# Geometry: the client area is 3630 by 3540 twips narrow and 7965 wide, at
+# 15 twips a pixel.
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
+        import -window root "$work/failure.png" 2>/dev/null && echo "screenshot: $work/failure.png" >&2
+        keep=1
+    fi
+    exit 1
+}
+
+# Polls a command for up to ten seconds.
+waitfor() {
+    for _ in $(seq 100); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# An X server of our own (1280 x 1024) and a window manager.
+start_display() {
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    exec 3>&-
+    waitfor test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$work/display")"
+    openbox >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+    waitfor wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
+# Sets `window` to the program's window once it is shown: APP_PID TITLE TENTHS.
+find_app_window() {
+    window=""
+    for _ in $(seq "$3"); do
+        window=$(xdotool search --onlyvisible --name "^$2\$" | head -1) && [ -n "$window" ] && break
+        window=""
+        kill -0 "$1" 2>/dev/null || fail "the program ended at start: $(cat "$work/glidwerk.log")"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window titled \"$2\""
+}
+
+size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+has_size() { [ "$(size)" = "$1" ]; }
+copied() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+
+# Narrow at start; pbMore (its middle is pixel 227,200) widens and narrows.
+check_widths() {
+    waitfor has_size 242x236 || fail "narrow window is $(size), want 242x236"
+    xdotool mousemove --window "$window" 227 200 click 1
+    waitfor has_size 531x236 || fail "after pbMore the window is $(size), want 531x236"
+    xdotool mousemove --window "$window" 227 200 click 1
+    waitfor has_size 242x236 || fail "a second pbMore left the window at $(size), want 242x236"
+}
+
+# The selected option 3 (middle 15,143) selected again by a click and by
+# Alt+3 stays selected: a distance typed into entfernung (200,24) computes
+# the rate (200,141), copied as a user would.
+check_rate() {
+    xdotool mousemove --window "$window" 15 143 click 1
+    xdotool key --clearmodifiers alt+3
+    xdotool mousemove --window "$window" 200 24 click 1
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 50 "10"
+    xdotool mousemove --window "$window" 200 141 click 1
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    # 3000 ft in 10 NM at 120 kts: five minutes, 600 ft/min.
+    waitfor copied 600 || fail "rate after typing 10 NM is \"$(clipboard)\", want 600"
+}
+
+field_is() { # FIELD-X FIELD-Y WANT
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    waitfor copied "$3"
+}
+type_here() { xdotool key --clearmodifiers ctrl+a; xdotool type --delay 50 "$1"; }
+tabs() { for _ in $(seq "$1"); do xdotool key --clearmodifiers Tab; sleep 0.05; done; }
+
+# Tab rounds in both widths and Right in the calculation options, each
+# checked by what the keys typed next change. hoehe's middle is 200,63; the
+# state before: 10 NM, 3000 ft, 120 kts, 600 ft/min, the rate computed.
+check_keyboard() {
+    # Collapsed, from hoehe: speed, rate, >, option 3, distance; a sixth Tab
+    # is back at hoehe (the hidden panel and the √ beyond the visible width
+    # are no stops).
+    xdotool mousemove --window "$window" 200 63 click 1
+    tabs 5
+    type_here 5
+    field_is 200 141 1200 || fail "five Tabs from hoehe did not reach entfernung (rate $(clipboard))"
+    xdotool mousemove --window "$window" 200 63 click 1
+    tabs 6
+    type_here 6000
+    field_is 200 141 2400 || fail "six Tabs from hoehe did not come back to it (rate $(clipboard))"
+    # Expanded: twelve stops, the same in the second round.
+    xdotool mousemove --window "$window" 227 200 click 1
+    waitfor has_size 531x236 || fail "pbMore did not widen the window"
+    xdotool mousemove --window "$window" 200 63 click 1
+    tabs 24
+    type_here 3000
+    field_is 200 141 1200 || fail "two rounds of twelve Tabs did not come back to hoehe (rate $(clipboard))"
+    # Right inside the calculation options selects 0 (it wraps within the
+    # group, never into Departure/Approach): the next edit computes the distance.
+    xdotool mousemove --window "$window" 15 143 click 1
+    xdotool key --clearmodifiers Right
+    xdotool mousemove --window "$window" 200 63 click 1
+    type_here 6000
+    field_is 200 24 10 || fail "after Right in the options the distance is $(clipboard), want 10"
+    field_is 200 102 120 || fail "after Right in the options the speed is $(clipboard), want 120"
+    xdotool mousemove --window "$window" 227 200 click 1
+    waitfor has_size 242x236 || fail "pbMore did not narrow the window"
+}
+
+# Moves the window to 300,200 and closes it through the window manager:
+# APP_PID.
+move_and_close() {
+    xdotool windowmove "$window" 300 200
+    origin() { xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'; }
+    at_origin() { [ "$(origin)" = "$1" ]; }
+    waitfor at_origin 300,200 || fail "the window did not move: $(origin)"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+F4
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then fail "the program did not end when its window was closed"; fi
+}
+
+# The position came back, every other byte stayed: INI USER_INI. Sets x, y.
+check_position() {
+    x=$(sed -n 's/^WindowPositionX=\([0-9]*\)\r$/\1/p' "$1")
+    y=$(sed -n 's/^WindowPositionY=\([0-9]*\)\r$/\1/p' "$1")
+    [ -n "$x" ] && [ -n "$y" ] || fail "no position in the written file"
+    # The stored position is the frame's corner in twips: the client is at
+    # 300,200, so the frame is at most a border's and a title bar's width away.
+    [ $((x % 15)) = 0 ] && [ $((y % 15)) = 0 ] || fail "position $x,$y is not whole pixels"
+    [ "$x" -le 4500 ] && [ "$x" -ge 4200 ] || fail "WindowPositionX=$x, want about 300 px (4500 twips)"
+    [ "$y" -le 3000 ] && [ "$y" -ge 2400 ] || fail "WindowPositionY=$y, want about 200 px (3000 twips)"
+    sed -e "s/^WindowPositionX=1500\r$/WindowPositionX=$x\r/" -e "s/^WindowPositionY=1200\r$/WindowPositionY=$y\r/" \
+        "$2" >"$work/expected.ini"
+    cmp "$work/expected.ini" "$1" || fail "bytes other than the position changed: $(diff "$work/expected.ini" "$1")"
+}
