@@ -149,7 +149,6 @@ void FormMainWindow::build() {
         w->setGeometry(geometry);
         if (tip)
             w->setToolTip(QString::fromUtf8(tip));
-        m_controls.insert(w->objectName(), w);
         addName(fromQt(w->objectName()), w, kindOf(w));
         return w;
     };
@@ -262,7 +261,6 @@ void FormMainWindow::build() {
 
     // The notes box "info" is made when it is first shown or written (see
     // notes()): a window that starts narrow never needs it.
-    m_controls.insert(QStringLiteral("info"), nullptr);
     addName(u"info", nullptr, Kind::Notes);
     m_notesBefore = approach;
     m_notesAfter = o10;
@@ -305,9 +303,10 @@ void FormMainWindow::build() {
                         departure, approach, o10,  o11,  o12,    o13, dist,      setDefault};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
-        if (it.value())
-            m_focusPolicy.insert(it.value(), it.value()->focusPolicy());
+    for (const auto& sameLength : m_byName)
+        for (const Named& n : sameLength)
+            if (n.widget)
+                m_focusPolicy.insert(n.widget, n.widget->focusPolicy());
     updateFocusStops();
 }
 
@@ -335,7 +334,6 @@ QPlainTextEdit* FormMainWindow::notes() const {
     QWidget::setTabOrder(m_notesBefore, notes);
     QWidget::setTabOrder(notes, m_notesAfter);
     m_notes = notes;
-    self->m_controls.insert(QStringLiteral("info"), notes);
     slot(u"info")->widget = notes;
     self->m_focusPolicy.insert(notes, notes->focusPolicy());
     notes->setVisible(!m_notesHidden);
@@ -391,10 +389,10 @@ bool FormMainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void FormMainWindow::wire() {
     auto edit = [this](const char* name) {
-        return static_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(name)));
+        return static_cast<QLineEdit*>(need(text::fromLatin1(name)));
     };
     auto push = [this](const char* name) {
-        return static_cast<QPushButton*>(m_controls.value(QString::fromLatin1(name)));
+        return static_cast<QPushButton*>(need(text::fromLatin1(name)));
     };
     connect(edit("entfernung"), &QLineEdit::textChanged, this, &FormMain::entfernung_Change);
     connect(edit("hoehe"), &QLineEdit::textChanged, this, &FormMain::hoehe_Change);
@@ -408,8 +406,7 @@ void FormMainWindow::wire() {
             FormMain::flugzeug_Click();
     });
     for (int16_t i = 0; i < 2; ++i) {
-        auto* b =
-            static_cast<QRadioButton*>(m_controls.value(QStringLiteral("Option2(%1)").arg(i)));
+        auto* b = static_cast<QRadioButton*>(need(i == 0 ? u"Option2(0)" : u"Option2(1)"));
         connect(b, &QRadioButton::toggled, this, [i](bool on) {
             if (on)
                 FormMain::Option2_Click(i);
@@ -428,9 +425,10 @@ void FormMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 QWidget* FormMainWindow::control(const QString& name) const {
-    if (name == QLatin1String("info"))
-        return notes();
-    return m_controls.value(name);
+    const Named* n = slot(fromQt(name));
+    if (!n)
+        return nullptr;
+    return n->widget ? n->widget : notes();
 }
 
 void FormMainWindow::addName(const Text& name, QWidget* widget, Kind kind) {

@@ -73,8 +73,7 @@ private:
     void updateFocusStops();
     QPlainTextEdit* notes() const; // the notes box, made on first use
 
-    QHash<QString, QWidget*> m_controls;
-    // The same, for the core's names, kept by their length: a keystroke asks
+    // The controls by name, kept by the names' length: a keystroke asks
     // for some thirty controls by name, and comparing the few names of one
     // length costs less than hashing.
     struct Named {
