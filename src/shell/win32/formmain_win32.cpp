@@ -148,7 +148,6 @@ Win32Window::Win32Window(HINSTANCE instance) : m_instance(instance) {
         }
     }
     build();
-    m_wired = true;
 }
 
 Win32Window::~Win32Window() {
@@ -164,25 +163,97 @@ int Win32Window::px(double twips) const {
     return static_cast<int>(std::lround(twips / m_twipsPerPixel));
 }
 
-HWND Win32Window::add(const char* name, const wchar_t* cls, const char* caption, DWORD style, int x,
-                      int y, int w, int h, Kind kind, const char* tip, HWND parent) {
-    const std::wstring text = wide(fromUtf8(caption));
-    HWND c = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-                             px(x), px(y), px(w), px(h), parent ? parent : m_hwnd,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_controls.size() + 100)),
-                             m_instance, nullptr);
-    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+void Win32Window::add(const char* name, const wchar_t* cls, const char* caption, DWORD style, int x,
+                      int y, int w, int h, Kind kind, const char* tip) {
     Named n;
     n.name = fromUtf8(name);
-    n.hwnd = c;
+    n.windowClass = cls;
+    n.style = style & ~(WS_VISIBLE | WS_TABSTOP);
     n.kind = kind;
     n.twips = Place{x, y, w, h};
     n.tabStop = n.stopNow = (style & WS_TABSTOP) != 0;
     n.text = fromUtf8(caption);
-    m_controls.push_back(n);
     if (tip)
-        setToolTip(fromUtf8(name), fromUtf8(tip));
-    return c;
+        n.tooltip = fromUtf8(tip);
+    m_controls.push_back(n);
+}
+
+// The control's window, made with the state the control has now, in its
+// place among its siblings: the dialog manager's Tab order is their order.
+void Win32Window::realize(Named& n) {
+    if (n.hwnd)
+        return;
+    const std::wstring caption = n.kind == Kind::Notes ? withCrLf(m_infoText) : wide(n.text);
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | n.style | (n.visible ? WS_VISIBLE : 0) |
+                        (n.stopNow ? WS_TABSTOP : 0);
+    const auto id = static_cast<INT_PTR>(&n - m_controls.data() + 100);
+    m_realizing = true;
+    HWND c = CreateWindowExW(0, n.windowClass, caption.c_str(), style, px(n.twips.left),
+                             px(n.twips.top), px(n.twips.width), px(n.twips.height), m_hwnd,
+                             reinterpret_cast<HMENU>(id), m_instance, nullptr);
+    n.hwnd = c;
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(n.big ? m_bigFont : m_font), FALSE);
+    switch (n.kind) {
+    case Kind::Spinner: {
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS | SIF_PAGE, -32767, 32767, 0, m_spinner, 0};
+        SetScrollInfo(c, SB_CTL, &si, FALSE);
+        break;
+    }
+    case Kind::Option:
+        if (n.checked)
+            SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
+        break;
+    case Kind::List:
+        for (const Text& e : n.entries)
+            SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(e).c_str()));
+        if (n.index >= 0)
+            SendMessageW(c, CB_SETCURSEL, static_cast<WPARAM>(n.index), 0);
+        break;
+    default:
+        break;
+    }
+    // A new window goes beneath its siblings; one made after a later
+    // control's is moved up to follow the one before it.
+    const Named* before = nullptr;
+    bool laterMade = false;
+    for (const Named& other : m_controls) {
+        if (&other < &n && other.hwnd)
+            before = &other;
+        else if (&other > &n && other.hwnd)
+            laterMade = true;
+    }
+    if (laterMade)
+        SetWindowPos(c, before ? before->hwnd : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (m_tips && !n.tooltip.empty())
+        registerTip(n, false);
+    m_realizing = false;
+}
+
+bool Win32Window::inView(const Named& n) const {
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    return n.visible && px(n.twips.left) < client.right;
+}
+
+void Win32Window::realizeInView() {
+    if (!m_live)
+        return;
+    for (Named& n : m_controls)
+        if (!n.hwnd && inView(n))
+            realize(n);
+}
+
+// A field's change event, raised for the program's writes and the user's edits alike.
+void Win32Window::changed(const Named& field) {
+    if (field.name == u"entfernung")
+        FormMain::entfernung_Change();
+    else if (field.name == u"hoehe")
+        FormMain::hoehe_Change();
+    else if (field.name == u"geschwindigkeit")
+        FormMain::geschwindigkeit_Change();
+    else if (field.name == u"rate")
+        FormMain::rate_Change();
 }
 
 void Win32Window::build() {
@@ -210,20 +281,16 @@ void Win32Window::build() {
         Kind::Label);
     add("rate", Edit, "525", field, 2655, 1935, 705, 375, Kind::Field,
         "Steig- bzw. Sinkrate in Fuss/Minute");
-    HWND spin = add("VScrollRate", L"SCROLLBAR", "", SBS_VERT, 3375, 1935, 150, 330, Kind::Spinner);
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS | SIF_PAGE, -32767, 32767, 0, m_spinner, 0};
-    SetScrollInfo(spin, SB_CTL, &si, FALSE);
-    HWND more = add("pbMore", ButtonClass, ">", push, 3285, 2745, 240, 510, Kind::Button,
-                    "blendet Flugzeug-Infos ein oder aus");
+    add("VScrollRate", L"SCROLLBAR", "", SBS_VERT, 3375, 1935, 150, 330, Kind::Spinner);
+    add("pbMore", ButtonClass, ">", push, 3285, 2745, 240, 510, Kind::Button,
+        "blendet Flugzeug-Infos ein oder aus");
     add("LabelPlane", Static, "&Flugzeug:", label, 3825, 225, 915, 255, Kind::Label);
     // A drop-down list's height includes its open list.
     add("flugzeug", L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 4815, 180, 2805,
         3000, Kind::List, "lädt Flugzeug-bezogene Werte und Informationen");
     add("pbIni", ButtonClass, "ini", push, 3825, 630, 285, 285, Kind::Button, "Ini-File");
-    HWND copyright =
-        add("pbCopyright", ButtonClass, "©", push, 4140, 630, 285, 285, Kind::Button, "Copyright");
-    HWND help =
-        add("pbInfo", ButtonClass, "?", push, 4455, 630, 285, 285, Kind::Button, "Information");
+    add("pbCopyright", ButtonClass, "©", push, 4140, 630, 285, 285, Kind::Button, "Copyright");
+    add("pbInfo", ButtonClass, "?", push, 4455, 630, 285, 285, Kind::Button, "Information");
     // The frame's two options, laid out in the frame at 3825,585.
     add("Option2(1)", ButtonClass, "&Departure", option | BS_LEFTTEXT | BS_RIGHT | WS_GROUP,
         3825 + 1080, 585 + 45, 1230, 240, Kind::Option);
@@ -243,8 +310,7 @@ void Win32Window::build() {
     add("LabelDistance", Static, "&Entfernung in Nm:", label | WS_GROUP, 495, 225, 2040, 255,
         Kind::Label);
     add("entfernung", Edit, "10", field, 2655, 180, 705, 375, Kind::Field, "benötigte Entfernung");
-    HWND setDefault =
-        add("pbDefault", ButtonClass, "√", push, 7605, 180, 240, 330, Kind::Button, "Set Default");
+    add("pbDefault", ButtonClass, "√", push, 7605, 180, 240, 330, Kind::Button, "Set Default");
     // No field in their rows: no prefix matching, so their access keys lead
     // nowhere (the caption is drawn with its underline all the same).
     add("LabelAngelInDegrees", Static,
@@ -259,10 +325,8 @@ void Win32Window::build() {
     // Borderless and of the window's colour; last, beneath the controls it holds.
     add("Frame1", Static, "", 0, 3825, 585, 4110, 285, Kind::Other);
 
-    for (HWND big : {more, copyright, help, setDefault}) {
-        SendMessageW(big, WM_SETFONT, reinterpret_cast<WPARAM>(m_bigFont), FALSE);
-        const_cast<Named*>(byWindow(big))->big = true;
-    }
+    for (const char16_t* big : {u"pbMore", u"pbCopyright", u"pbInfo", u"pbDefault"})
+        entry(big).big = true;
     checkOnly(entry(u"Option2(1)"));
 }
 
@@ -274,16 +338,20 @@ const Win32Window::Named& Win32Window::entry(const Text& name) const {
 }
 
 const Win32Window::Named* Win32Window::byWindow(HWND w) const {
+    if (!w)
+        return nullptr;
     for (const Named& n : m_controls)
         if (n.hwnd == w)
             return &n;
     return nullptr;
 }
 
-HWND Win32Window::control(const Text& name) const {
-    for (const Named& n : m_controls)
-        if (n.name == name)
+HWND Win32Window::control(const Text& name) {
+    for (Named& n : m_controls)
+        if (n.name == name) {
+            realize(n);
             return n.hwnd;
+        }
     return nullptr;
 }
 
@@ -295,6 +363,8 @@ void Win32Window::applyDpi(int dpi) {
     m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
     m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
     for (const Named& n : m_controls) {
+        if (!n.hwnd)
+            continue;
         SetWindowPos(n.hwnd, nullptr, px(n.twips.left), px(n.twips.top), px(n.twips.width),
                      px(n.twips.height), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.big ? m_bigFont : m_font),
@@ -315,9 +385,11 @@ void Win32Window::updateTabStops() {
             stop = false;
         if (stop == n.stopNow)
             continue; // only the changes go to the system
+        n.stopNow = stop;
+        if (!n.hwnd)
+            continue; // made with it
         const LONG_PTR style = GetWindowLongPtrW(n.hwnd, GWL_STYLE);
         SetWindowLongPtrW(n.hwnd, GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
-        n.stopNow = stop;
     }
 }
 
@@ -326,10 +398,8 @@ Text Win32Window::text(const Text& name) const {
     switch (n.kind) {
     case Kind::Notes:
         return m_infoText;
-    case Kind::List: {
-        const LRESULT i = SendMessageW(n.hwnd, CB_GETCURSEL, 0, 0);
-        return i == CB_ERR ? Text() : listEntry(name, static_cast<int>(i));
-    }
+    case Kind::List:
+        return listEntry(name, n.index);
     case Kind::Spinner:
     case Kind::Other:
         return Text();
@@ -339,7 +409,7 @@ Text Win32Window::text(const Text& name) const {
 }
 
 void Win32Window::setText(const Text& name, const Text& text) {
-    const Named& n = entry(name);
+    Named& n = entry(name);
     switch (n.kind) {
     case Kind::Field:
     case Kind::Label:
@@ -347,16 +417,21 @@ void Win32Window::setText(const Text& name, const Text& text) {
     case Kind::Option:
         // The same text changes nothing and raises no change event.
         if (n.text != text) {
-            const_cast<Named&>(n).text = text;
-            const Named* outer = m_writing;
-            m_writing = &n;
-            SetWindowTextW(n.hwnd, wide(text).c_str()); // EN_CHANGE arrives before it returns
-            m_writing = outer;
+            n.text = text;
+            if (n.hwnd) {
+                const Named* outer = m_writing;
+                m_writing = &n; // its EN_CHANGE is not the user's
+                SetWindowTextW(n.hwnd, wide(text).c_str());
+                m_writing = outer;
+            }
+            if (n.kind == Kind::Field)
+                changed(n); // before the write returns, as the user's edit would
         }
         return;
     case Kind::Notes:
         m_infoText = text;
-        SetWindowTextW(n.hwnd, withCrLf(text).c_str());
+        if (n.hwnd)
+            SetWindowTextW(n.hwnd, withCrLf(text).c_str());
         return;
     default:
         err::raise(err::InvalidPropertyValue);
@@ -368,10 +443,10 @@ Text Win32Window::toolTip(const Text& name) const {
 }
 
 void Win32Window::setToolTip(const Text& name, const Text& text) {
-    auto& n = const_cast<Named&>(entry(name));
+    Named& n = entry(name);
     const bool had = !n.tooltip.empty();
     n.tooltip = text;
-    if (m_tips)
+    if (m_tips && n.hwnd)
         registerTip(n, had);
 }
 
@@ -396,16 +471,21 @@ void Win32Window::makeTips() {
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd,
                              nullptr, m_instance, nullptr);
     for (const Named& n : m_controls)
-        if (!n.tooltip.empty())
+        if (n.hwnd && !n.tooltip.empty())
             registerTip(n, false);
 }
 
 bool Win32Window::isVisible(const Text& name) const {
-    return (GetWindowLongPtrW(entry(name).hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    return entry(name).visible;
 }
 
 void Win32Window::setVisible(const Text& name, bool visible) {
-    ShowWindow(entry(name).hwnd, visible ? SW_SHOWNA : SW_HIDE);
+    Named& n = entry(name);
+    n.visible = visible;
+    if (n.hwnd)
+        ShowWindow(n.hwnd, visible ? SW_SHOWNA : SW_HIDE);
+    else if (m_live && inView(n))
+        realize(n);
 }
 
 int Win32Window::optionIndex(const Named& n) const {
@@ -427,7 +507,8 @@ void Win32Window::checkOnly(const Named& chosen) {
         if (n.kind != Kind::Option || !text::startsWith(n.name, group))
             continue;
         const bool on = &n == &chosen;
-        if (n.checked != on || (SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) != on)
+        if (n.hwnd &&
+            (n.checked != on || (SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) != on))
             SendMessageW(n.hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
         n.checked = on;
     }
@@ -460,8 +541,10 @@ void Win32Window::setSpinnerValue(const Text& name, int value) {
         return; // silent when set to its own value
     m_spinner = value;
     // Redrawn with the next paint, not at once: a keystroke sets it each time.
-    SetScrollPos(n.hwnd, SB_CTL, value, FALSE);
-    InvalidateRect(n.hwnd, nullptr, FALSE);
+    if (n.hwnd) {
+        SetScrollPos(n.hwnd, SB_CTL, value, FALSE);
+        InvalidateRect(n.hwnd, nullptr, FALSE);
+    }
     FormMain::VScrollRate_Change();
 }
 
@@ -472,58 +555,63 @@ void Win32Window::spin(int step) {
     setSpinnerValue(u"VScrollRate", value);
 }
 
+// The list is unsorted: entries stay in the order they were added.
 void Win32Window::listAdd(const Text& name, const Text& entryText) {
-    SendMessageW(entry(name).hwnd, CB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(wide(entryText).c_str()));
+    Named& n = entry(name);
+    if (n.kind != Kind::List)
+        err::raise(err::InvalidPropertyValue);
+    n.entries.push_back(entryText);
+    if (n.hwnd)
+        SendMessageW(n.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(entryText).c_str()));
 }
 
 int Win32Window::listCount(const Text& name) const {
-    return static_cast<int>(SendMessageW(entry(name).hwnd, CB_GETCOUNT, 0, 0));
+    return static_cast<int>(entry(name).entries.size());
 }
 
 Text Win32Window::listEntry(const Text& name, int index) const {
-    HWND c = entry(name).hwnd;
-    const LRESULT n = SendMessageW(c, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (n == CB_ERR)
+    const Named& n = entry(name);
+    if (index < 0 || static_cast<size_t>(index) >= n.entries.size())
         return Text();
-    std::wstring buffer(static_cast<size_t>(n) + 1, L'\0');
-    SendMessageW(c, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(buffer.data()));
-    return fromWide(buffer.data(), static_cast<size_t>(n));
+    return n.entries[static_cast<size_t>(index)];
 }
 
 int Win32Window::listIndex(const Text& name) const {
-    const LRESULT i = SendMessageW(entry(name).hwnd, CB_GETCURSEL, 0, 0);
-    return i == CB_ERR ? -1 : static_cast<int>(i);
+    return entry(name).index;
 }
 
 void Win32Window::setListIndex(const Text& name, int index) {
-    HWND c = entry(name).hwnd;
+    Named& n = entry(name);
     if (index < -1 || index >= listCount(name))
         err::raise(err::InvalidPropertyValue);
-    const bool changed = index != listIndex(name);
-    SendMessageW(c, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    const bool changed = index != n.index;
+    n.index = index;
+    if (n.hwnd)
+        SendMessageW(n.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     // A program's choice raises the click event, as the user's does.
     if (changed && index >= 0)
         FormMain::flugzeug_Click();
 }
 
 void Win32Window::setFocus(const Text& name) {
-    HWND c = entry(name).hwnd;
+    Named& n = entry(name);
     if (!IsWindowVisible(m_hwnd))
         err::raise(err::InvalidCall); // a hidden window cannot take the focus
-    SetFocus(c);
+    realize(n);
+    SetFocus(n.hwnd);
 }
 
 Text Win32Window::focusName() const {
     HWND f = GetFocus();
     for (const Named& n : m_controls)
-        if (n.hwnd == f || (n.kind == Kind::List && IsChild(n.hwnd, f)))
+        if (n.hwnd && (n.hwnd == f || (n.kind == Kind::List && IsChild(n.hwnd, f))))
             return n.name;
     return Text();
 }
 
 void Win32Window::show() {
+    m_live = true;
+    realizeInView();
     ShowWindow(m_hwnd, SW_SHOW);
     SetForegroundWindow(m_hwnd);
     UpdateWindow(m_hwnd);
@@ -574,30 +662,27 @@ void Win32Window::setWidth(double twips) {
     SetWindowPos(m_hwnd, nullptr, 0, 0, px(twips), r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     updateTabStops();
+    realizeInView();
 }
 
 void Win32Window::command(HWND from, int code) {
-    const Named* n = byWindow(from);
-    if (!n || !m_wired)
+    Named* n = const_cast<Named*>(byWindow(from));
+    if (!n || m_realizing)
         return;
     switch (n->kind) {
     case Kind::Field:
-        if (code != EN_CHANGE)
+        // The program's own write raises its change event itself.
+        if (code != EN_CHANGE || n == m_writing)
             return;
-        if (n != m_writing) // the user's edit
-            const_cast<Named*>(n)->text = windowText(n->hwnd);
-        if (n->name == u"entfernung")
-            FormMain::entfernung_Change();
-        else if (n->name == u"hoehe")
-            FormMain::hoehe_Change();
-        else if (n->name == u"geschwindigkeit")
-            FormMain::geschwindigkeit_Change();
-        else if (n->name == u"rate")
-            FormMain::rate_Change();
+        n->text = windowText(n->hwnd);
+        changed(*n);
         return;
     case Kind::List:
-        if (code == CBN_SELCHANGE)
+        if (code == CBN_SELCHANGE) {
+            const LRESULT i = SendMessageW(n->hwnd, CB_GETCURSEL, 0, 0);
+            n->index = i == CB_ERR ? -1 : static_cast<int>(i);
             FormMain::flugzeug_Click();
+        }
         return;
     case Kind::Option:
         if (code != BN_CLICKED)
@@ -636,7 +721,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
         return 0;
     case WM_VSCROLL: {
-        if (!lParam || !m_wired)
+        if (!lParam || m_realizing)
             break;
         // The upper arrow lowers the spinner's value (and so raises the rate).
         switch (LOWORD(wParam)) {

@@ -4,11 +4,16 @@
 // implements the named-control interface, converting the core's texts to
 // wide strings at that interface only, and hands each notification to its
 // handler. Geometry is in twips, turned into pixels at the screen's DPI.
+// A control is first a record of its state; its window is made when it
+// comes into view (or is asked for), with that state: under Wine each
+// window and each message costs a round trip, and the load handler writes
+// some sixty of them before anything is shown.
 #pragma once
 
 #include "ui/controls.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -20,8 +25,9 @@ public:
     Win32Window& operator=(const Win32Window&) = delete;
 
     HWND hwnd() const { return m_hwnd; }
-    // The control's window, or nullptr for an unknown name.
-    HWND control(const Text& name) const;
+    // The control's window, made now if it has none yet; nullptr for an
+    // unknown name.
+    HWND control(const Text& name);
 
     Text text(const Text& name) const override;
     void setText(const Text& name, const Text& text) override;
@@ -63,7 +69,9 @@ private:
     };
     struct Named {
         Text name;
-        HWND hwnd = nullptr;
+        HWND hwnd = nullptr; // none until it comes into view
+        const wchar_t* windowClass = nullptr;
+        DWORD style = 0; // without WS_VISIBLE and WS_TABSTOP, which are kept below
         Kind kind = Kind::Other;
         Place twips;      // its place in the layout, turned into pixels at the DPI
         bool big = false; // in the 12-point font
@@ -74,13 +82,21 @@ private:
         // keystroke asks for some thirty of them.
         Text text;
         bool checked = false;
-        bool stopNow = false; // whether WS_TABSTOP is set now
+        bool visible = true;
+        bool stopNow = false;      // whether WS_TABSTOP is set now
+        std::vector<Text> entries; // a list's entries
+        int index = -1;            // and its chosen one
     };
     const Named& entry(const Text& name) const; // raises 340 for an unknown name
     const Named* byWindow(HWND w) const;
+    Named& entry(const Text& name) { return const_cast<Named&>(std::as_const(*this).entry(name)); }
     void build();
-    HWND add(const char* name, const wchar_t* cls, const char* caption, DWORD style, int x, int y,
-             int w, int h, Kind kind, const char* tip = nullptr, HWND parent = nullptr);
+    void add(const char* name, const wchar_t* cls, const char* caption, DWORD style, int x, int y,
+             int w, int h, Kind kind, const char* tip = nullptr);
+    void realize(Named& n);
+    void realizeInView();
+    bool inView(const Named& n) const;
+    void changed(const Named& field);
     int px(double twips) const;
     void applyDpi(int dpi); // places and fonts for a new DPI
     void updateTabStops();
@@ -98,7 +114,8 @@ private:
     HBRUSH m_background = nullptr;
     HBRUSH m_grey = nullptr;
     double m_twipsPerPixel = 15;
-    bool m_wired = false; // notifications reach the handlers once the window is built
+    bool m_live = false;      // shown once: controls get their windows as they come into view
+    bool m_realizing = false; // a control's window is being made: its notifications are not events
     std::vector<Named> m_controls;
     Text m_infoText;
     int m_mode = 1; // the selected Option2 button
