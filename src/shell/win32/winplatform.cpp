@@ -211,10 +211,17 @@ void WinPlatform::setCurrentDir(const Text& dir) {
 void WinPlatform::launch(const Text& prefix, const Text& path, int showMode) {
     // The prefix names the command interpreter's way of opening a file; no
     // command line is built from the path: the system opens the file as the
-    // one target, so "&" or "|" in a folder's name start nothing.
+    // one target, so "&" or "|" in a folder's name start nothing. Without
+    // SEE_MASK_DOENVSUBST: a folder named "%TEMP%" is that folder, not the
+    // one the variable names.
     (void)prefix;
-    const HINSTANCE result =
-        ShellExecuteW(nullptr, L"open", wide(path).c_str(), nullptr, nullptr, showMode);
-    if (reinterpret_cast<INT_PTR>(result) <= 32)
+    const std::wstring file = wide(path);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC; // our own message on failure
+    info.lpVerb = L"open";
+    info.lpFile = file.c_str();
+    info.nShow = showMode;
+    if (!ShellExecuteExW(&info))
         err::raise(err::FileNotFound);
 }

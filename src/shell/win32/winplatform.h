@@ -2,7 +2,7 @@
 // the executable's path and version resource, the screen, the user's number
 // format, the ANSI code page, whole-file reads and safe writes, the version
 // and Windows-directory queries of kernel32, the current directory, and
-// ShellExecuteW to open a file.
+// ShellExecuteExW to open a file.
 #pragma once
 
 #include "ui/platform.h"
