@@ -1,9 +1,10 @@
 // The Windows edition's figures, each beside a bare Win32 baseline of the
 // same kind, run under Wine by ./scripts/bench:
-//   start    glidwerk's start; once its window is shown and painted it
-//            writes "frame" to standard output and ends at once (the frame
-//            timer takes the time when the line arrives)
-//   bare     the same for a bare program of one window
+//   start    glidwerk's start, with glidwerk.exe's resources (manifest,
+//            icon, version); once its window is shown and painted it writes
+//            "frame" to standard output and ends at once (the frame timer
+//            takes the time when the line arrives); its baseline is
+//            glidwerk-bench-win32-bare.exe
 //   keystroke  one keystroke through the whole recalculation, and a bare
 //            SetWindowTextW on a field whose change writes two labels;
 //            prints both medians in microseconds
@@ -14,6 +15,7 @@
 #include "shell/win32/formmain_win32.h"
 #include "shell/win32/winplatform.h"
 #include "ui/formmain_handlers.h"
+#include "win32_bare.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,61 +25,8 @@
 
 namespace {
 
-void frameShown() {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "frame\n", 6, &written, nullptr);
-    ExitProcess(0);
-}
-
-// The window is shown and painted (ShowWindow and UpdateWindow paint it
-// before they return); the messages its showing queued are handled, then the
-// frame is flushed to the display.
-void untilShown(HWND window, bool report) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!IsDialogMessageW(window, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    UpdateWindow(window);
-    GdiFlush();
-    if (report)
-        frameShown();
-}
-
-LRESULT CALLBACK bareProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
-        wchar_t text[32];
-        GetWindowTextW(reinterpret_cast<HWND>(lParam), text, 32);
-        SetWindowTextW(GetDlgItem(hwnd, 2), text);
-        SetWindowTextW(GetDlgItem(hwnd, 3), text);
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-HWND bareWindow(HINSTANCE instance, bool withControls) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = bareProc;
-    wc.hInstance = instance;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"glidwerkBare";
-    RegisterClassW(&wc);
-    HWND w = CreateWindowW(L"glidwerkBare", L"bare", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 100,
-                           100, 248, 261, nullptr, nullptr, instance, nullptr);
-    if (withControls) {
-        CreateWindowW(L"EDIT", L"10", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50, 25, w,
-                      reinterpret_cast<HMENU>(1), instance, nullptr);
-        CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 40, 50, 20, w,
-                      reinterpret_cast<HMENU>(2), instance, nullptr);
-        CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 70, 50, 20, w,
-                      reinterpret_cast<HMENU>(3), instance, nullptr);
-    }
-    ShowWindow(w, SW_SHOW);
-    UpdateWindow(w);
-    return w;
-}
+using bench::bareWindow;
+using bench::untilShown;
 
 double nowUs() {
     LARGE_INTEGER f, c;
@@ -107,11 +56,6 @@ double perEdit(HWND field) {
 int wmain(int argc, wchar_t** argv) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (mode == L"bare") {
-        HWND w = bareWindow(instance, false);
-        untilShown(w, true);
-        return 0;
-    }
     const double t0 = nowUs();
     WinPlatform platform;
     Win32Window window(instance);
@@ -168,6 +112,6 @@ int wmain(int argc, wchar_t** argv) {
         });
         return 0;
     }
-    std::fprintf(stderr, "usage: glidwerk-bench-win32 start|bare|keystroke\n");
+    std::fprintf(stderr, "usage: glidwerk-bench-win32 start|keystroke|phases|probe\n");
     return 2;
 }
