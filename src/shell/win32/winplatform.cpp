@@ -57,20 +57,26 @@ Text versionString(const std::vector<char>& block, const wchar_t* name) {
     return fromWide(std::wstring_view(value, length > 0 ? length - 1 : 0));
 }
 
-void copyVersion(const OSVERSIONINFOA& v, OsVersionInfo& info) {
+using GetVersionExFunction = BOOL(WINAPI*)(OSVERSIONINFOA*);
+
+// The version query of the named library, loaded for the call: 53 when it
+// cannot be loaded, 0 when it has no such function or the query fails.
+int queryVersion(const wchar_t* library, const char* function, OsVersionInfo& info) {
+    HMODULE module = LoadLibraryW(library);
+    if (!module)
+        err::raise(err::FileNotFound);
+    // Through the generic function pointer type, which may be cast to any other.
+    const auto query = reinterpret_cast<GetVersionExFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, function)));
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    const int ok = query ? query(&v) : 0;
     info.dwMajorVersion = v.dwMajorVersion;
     info.dwMinorVersion = v.dwMinorVersion;
     info.dwBuildNumber = v.dwBuildNumber;
     info.dwPlatformId = v.dwPlatformId;
-}
-
-using GetVersionExFunction = BOOL(WINAPI*)(OSVERSIONINFOA*);
-
-// A function of a loaded library, as the type it has (through the generic
-// function pointer type, which may be cast to any other).
-GetVersionExFunction versionQuery(HMODULE library, const char* name) {
-    return reinterpret_cast<GetVersionExFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+    FreeLibrary(module);
+    return ok;
 }
 
 } // namespace
@@ -162,30 +168,12 @@ double WinPlatform::screenHeight() const {
 }
 
 int WinPlatform::getVersionEx(OsVersionInfo& info) {
-    HMODULE kernel32 = LoadLibraryW(L"kernel32");
-    if (!kernel32)
-        err::raise(err::FileNotFound);
-    const GetVersionExFunction query = versionQuery(kernel32, "GetVersionExA");
-    OSVERSIONINFOA v{};
-    v.dwOSVersionInfoSize = sizeof v;
-    const int ok = query ? query(&v) : 0;
-    copyVersion(v, info);
-    FreeLibrary(kernel32);
-    return ok;
+    return queryVersion(L"kernel32", "GetVersionExA", info);
 }
 
 int WinPlatform::getVersionExFallback(OsVersionInfo& info) {
     // The 16-bit library "kernel", which no 64-bit Windows has: 53 as well.
-    HMODULE kernel = LoadLibraryW(L"kernel");
-    if (!kernel)
-        err::raise(err::FileNotFound);
-    const GetVersionExFunction query = versionQuery(kernel, "GetVersionEx");
-    OSVERSIONINFOA v{};
-    v.dwOSVersionInfoSize = sizeof v;
-    const int ok = query ? query(&v) : 0;
-    copyVersion(v, info);
-    FreeLibrary(kernel);
-    return ok;
+    return queryVersion(L"kernel", "GetVersionEx", info);
 }
 
 int WinPlatform::getWindowsDirectory(char* buf, int size) {
