@@ -4,9 +4,9 @@
 #include "app/globals.h"
 #include "app/init.h"
 #include "generated_ini.h"
-#include "shell/qt/formmain.h"
 #include "shell/qt/qtext.h"
-#include "shell/qt/realplatform.h"
+#include "shell/qt/qtplatform.h"
+#include "shell/qt/qtwindow.h"
 #include "ui/formmain_handlers.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ namespace {
 // The real platform, except that a message box or a beep is counted instead
 // of shown: a modal box would stall the benchmark, and either one means the
 // run did not measure the path it claims to.
-class QuietPlatform : public RealPlatform {
+class QuietPlatform : public QtPlatform {
 public:
     void beep() override { ++complaints; }
     void messageBox(const Text&, const Text&, MessageIcon) override { ++complaints; }
@@ -64,7 +64,7 @@ bool failed(benchmark::State& state, const QuietPlatform& platform) {
 // The program's start with the settings file beside the executable.
 struct Started {
     QuietPlatform platform;
-    FormMainWindow window;
+    QtWindow window;
     PaintWatch watch;
     bool shown = false;
 
@@ -151,7 +151,7 @@ void BM_BareSetTextTwoLabels(benchmark::State& state) {
 // the typed field, the computed field, the spinner, the angle and the time.
 void BM_EqualWorkKeystroke(benchmark::State& state) {
     QWidget widget;
-    widget.setFont(FormMainWindow::windowFont());
+    widget.setFont(QtWindow::windowFont());
     auto* typed = new QLineEdit(&widget);
     auto* computed = new QLineEdit(&widget);
     computed->move(0, 30);
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setFont(FormMainWindow::windowFont()); // as the program's main does
+    QApplication::setFont(QtWindow::windowFont()); // as the program's main does
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

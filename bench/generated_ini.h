@@ -2,7 +2,7 @@
 // temporary folder for the benchmarks.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 
 #include <cstdio>
 #include <cstdlib>

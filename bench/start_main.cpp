@@ -1,8 +1,8 @@
 // glidwerk's own start, as in src/main.cpp, ending after the first frame.
 #include "app/globals.h"
 #include "first_frame.h"
-#include "shell/qt/formmain.h"
-#include "shell/qt/realplatform.h"
+#include "shell/qt/qtplatform.h"
+#include "shell/qt/qtwindow.h"
 #include "ui/formmain_handlers.h"
 
 #include <QApplication>
@@ -11,10 +11,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glidwerk"));
     QApplication::setWindowIcon(glidwerkIcon());
-    QApplication::setFont(FormMainWindow::windowFont());
+    QApplication::setFont(QtWindow::windowFont());
 
-    RealPlatform platform;
-    FormMainWindow window;
+    QtPlatform platform;
+    QtWindow window;
     QuitAfterFirstFrame quit;
     window.installEventFilter(&quit);
     globals::reset(&window, &platform);

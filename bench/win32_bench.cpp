@@ -12,8 +12,8 @@
 //   probe    what single control operations cost
 #include "app/globals.h"
 #include "settings/api.h"
-#include "shell/win32/formmain_win32.h"
-#include "shell/win32/winplatform.h"
+#include "shell/win32/win32platform.h"
+#include "shell/win32/win32window.h"
 #include "ui/formmain_handlers.h"
 #include "win32_bare.h"
 
@@ -57,7 +57,7 @@ int wmain(int argc, wchar_t** argv) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const std::wstring mode = argc > 1 ? argv[1] : L"";
     const double t0 = nowUs();
-    WinPlatform platform;
+    Win32Platform platform;
     Win32Window window(instance);
     const double t1 = nowUs();
     platform.owner = window.hwnd();

@@ -1,18 +1,19 @@
 #include "app/globals.h"
 
+#include "base/controls.h"
+#include "base/numbers.h"
+#include "base/platform.h"
+#include "base/tools.h"
 #include "calc/berechnungen.h"
-#include "calc/numbers.h"
 #include "settings/api.h"
 #include "settings/keys.h"
 #include "settings/profile.h"
-#include "ui/controls.h"
-#include "ui/platform.h"
-#include "ui/tools.h"
 
 namespace globals {
 
+using platform::System;
+
 Controls* MainForm = nullptr;
-Platform* System = nullptr;
 OptionArray CalcOptions;
 Text IniFile;
 Text DefaultPlaneName;
@@ -43,17 +44,17 @@ void OptionArray::select(int index) const {
     MainForm->select(member(name, index));
 }
 
-void reset(Controls* window, Platform* platform) {
+void reset(Controls* window, Platform* system) {
     MainForm = window;
-    System = platform;
+    System = system;
     CalcOptions = OptionArray{};
     IniFile.clear();
     DefaultPlaneName.clear();
     WindowPosX = -1;
     WindowPosY = -1;
     berechnungen::resetState();
-    if (platform)
-        numbers::setFormat(platform->numberFormat());
+    if (system)
+        numbers::setFormat(system->numberFormat());
 }
 
 void SetGlobals() {

@@ -2,7 +2,7 @@
 // place so that a test can put them back to their start state.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 #include <cstdint>
 
 class Controls;
@@ -18,7 +18,6 @@ struct OptionArray {
 };
 
 extern Controls* MainForm;
-extern Platform* System;
 extern OptionArray CalcOptions;
 extern Text IniFile;
 extern Text DefaultPlaneName;
@@ -27,7 +26,7 @@ extern int32_t WindowPosY;
 
 // Program start: the window and the platform to use, every other value as
 // before SetGlobals, the recalculation not busy.
-void reset(Controls* window, Platform* platform);
+void reset(Controls* window, Platform* system);
 
 // Sets the globals from the window and the settings file.
 void SetGlobals();

@@ -1,13 +1,13 @@
 #include "app/init.h"
 
 #include "app/globals.h"
+#include "base/controls.h"
+#include "base/numbers.h"
+#include "base/platform.h"
+#include "base/tools.h"
 #include "calc/berechnungen.h"
-#include "calc/numbers.h"
 #include "settings/api.h"
 #include "settings/keys.h"
-#include "ui/controls.h"
-#include "ui/platform.h"
-#include "ui/tools.h"
 
 namespace init {
 
@@ -24,8 +24,8 @@ Text common(const Text& key) {
 }
 
 void sectionMessage(const Text& section) {
-    globals::System->messageBox(keys::IniFileName + u": Section [" + section + u"] not found !",
-                                tools::AppTitle, MessageIcon::Stop);
+    platform::System->messageBox(keys::IniFileName + u": Section [" + section + u"] not found !",
+                                 tools::AppTitle, MessageIcon::Stop);
 }
 
 // A block of the notes: caption, ": ", text.
@@ -170,8 +170,8 @@ void SetWindowStartupAndPosition() {
             api::API_GetProfileInt(IniFile, keys::Common, keys::WindowPositionX, -1);
         globals::WindowPosY =
             api::API_GetProfileInt(IniFile, keys::Common, keys::WindowPositionY, -1);
-        const double screenWidth = globals::System->screenWidth();
-        const double screenHeight = globals::System->screenHeight();
+        const double screenWidth = platform::System->screenWidth();
+        const double screenHeight = platform::System->screenHeight();
         MainForm->setLeft(globals::WindowPosX == -1 ? screenWidth / 2 - MainForm->width() / 2
                                                     : globals::WindowPosX);
         MainForm->setTop(globals::WindowPosY == -1

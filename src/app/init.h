@@ -2,7 +2,7 @@
 // profiles, and the window's two widths and its position.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 #include <cstdint>
 
 namespace init {

@@ -1,12 +1,12 @@
 #include "calc/berechnungen.h"
 
 #include "app/globals.h"
-#include "calc/errors.h"
+#include "base/controls.h"
+#include "base/errors.h"
+#include "base/numbers.h"
+#include "base/platform.h"
+#include "base/tools.h"
 #include "calc/isinteger.h"
-#include "calc/numbers.h"
-#include "ui/controls.h"
-#include "ui/platform.h"
-#include "ui/tools.h"
 
 #include <cmath>
 
@@ -39,7 +39,7 @@ template <typename Body> void beepOnError(Body&& body) {
     try {
         body();
     } catch (const err::Error&) {
-        globals::System->beep();
+        platform::System->beep();
     }
 }
 
@@ -57,9 +57,9 @@ const Quantity Quantities[] = {
 };
 
 void refuse(const Text& fieldName, const Text& why) {
-    globals::System->beep();
-    globals::System->messageBox(u"Der Wert " + MainForm->text(fieldName) + why, tools::AppTitle,
-                                MessageIcon::None);
+    platform::System->beep();
+    platform::System->messageBox(u"Der Wert " + MainForm->text(fieldName) + why, tools::AppTitle,
+                                 MessageIcon::None);
     MainForm->setFocus(fieldName);
 }
 
@@ -190,9 +190,9 @@ void Berechne(const Text& tag) {
             if (tag == Quantities[i].tag)
                 changed = i;
         if (changed < 0) {
-            globals::System->beep();
-            globals::System->messageBox(u"Ungültiger Fall in Berechne: " + tag, tools::AppTitle,
-                                        MessageIcon::None);
+            platform::System->beep();
+            platform::System->messageBox(u"Ungültiger Fall in Berechne: " + tag, tools::AppTitle,
+                                         MessageIcon::None);
         } else {
             for (int i = 0; i < 4; ++i) {
                 if (i != changed && CalcOptions.selected(i))

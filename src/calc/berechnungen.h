@@ -2,7 +2,7 @@
 // the one entry point of every recalculation.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 
 namespace berechnungen {
 

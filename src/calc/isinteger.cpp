@@ -1,7 +1,7 @@
 #include "calc/isinteger.h"
 
-#include "calc/errors.h"
-#include "calc/numbers.h"
+#include "base/errors.h"
+#include "base/numbers.h"
 
 namespace tools {
 

@@ -1,7 +1,7 @@
 // Module tools: the integer test of the input check.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 
 namespace tools {
 

@@ -1,10 +1,9 @@
 #include "settings/api.h"
 
-#include "app/globals.h"
-#include "calc/errors.h"
+#include "base/errors.h"
+#include "base/platform.h"
+#include "base/tools.h"
 #include "settings/profile.h"
-#include "ui/platform.h"
-#include "ui/tools.h"
 
 #include <limits>
 
@@ -72,7 +71,7 @@ Text Add_AppPath(const Text& name) {
     Text result;
     trap(u"Add_AppPath", [&] {
         // The directory's last character is not looked at: a root directory gives two separators.
-        result = globals::System->exeDir() + globals::System->pathSeparator() + name;
+        result = platform::System->exeDir() + platform::System->pathSeparator() + name;
     });
     return result;
 }

@@ -3,7 +3,7 @@
 // rest of the program relies on. Module tools: Add_AppPath.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 #include <cstdint>
 
 namespace api {

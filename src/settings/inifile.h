@@ -6,7 +6,7 @@
 // valid UTF-8, else Windows-1252; a UTF-16 file is worked on as UTF-8.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Every section and key name of the settings file, named once.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 
 namespace keys {
 

@@ -1,8 +1,7 @@
 #include "settings/profile.h"
 
-#include "app/globals.h"
+#include "base/platform.h"
 #include "settings/inifile.h"
-#include "ui/platform.h"
 
 #include <algorithm>
 
@@ -27,8 +26,8 @@ struct Read {
 // One read of the whole file; empty when it cannot be read.
 Read readFile(const Text& path) {
     std::string raw;
-    globals::System->readFile(path, raw);
-    return Read{ini::load(std::move(raw)), globals::System->settingsCodePage()};
+    platform::System->readFile(path, raw);
+    return Read{ini::load(std::move(raw)), platform::System->settingsCodePage()};
 }
 
 // Cuts to at most max bytes without splitting a UTF-8 sequence of a UTF-8 file.
@@ -97,7 +96,7 @@ Result getSectionNames(const Text& path, int size) {
 
 bool readable(const Text& path) {
     std::string ignored;
-    return globals::System->readFile(path, ignored) != ReadResult::Unreadable;
+    return platform::System->readFile(path, ignored) != ReadResult::Unreadable;
 }
 
 bool writeString(const Text& path, const Text& section, const Text& key, const Text& value) {
@@ -106,15 +105,15 @@ bool writeString(const Text& path, const Text& section, const Text& key, const T
     std::string raw;
     // A file that exists but cannot be read is never overwritten: we would
     // lose what we could not see.
-    if (globals::System->readFile(path, raw) == ReadResult::Unreadable)
+    if (platform::System->readFile(path, raw) == ReadResult::Unreadable)
         return false;
-    const Read old{ini::load(std::move(raw)), globals::System->settingsCodePage()};
+    const Read old{ini::load(std::move(raw)), platform::System->settingsCodePage()};
     if (!old.loaded.writable)
         return false;
     const auto updated = ini::withValue(old.file(), section, key, value);
     if (!updated)
         return false;
-    return globals::System->writeFile(path, ini::store(*updated, old.loaded.encoding));
+    return platform::System->writeFile(path, ini::store(*updated, old.loaded.encoding));
 }
 
 } // namespace profile

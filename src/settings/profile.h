@@ -4,7 +4,7 @@
 // Windows functions of the same purpose.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 
 namespace profile {
 

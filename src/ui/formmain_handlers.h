@@ -2,7 +2,7 @@
 // wires its signals to these; they reach the controls through globals::MainForm.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 #include <cstdint>
 
 namespace FormMain {
@@ -32,10 +32,3 @@ constexpr int ShowMinNoActive = 7;
 constexpr int ShowMaximized = 3;
 
 } // namespace FormMain
-
-namespace api {
-// Non-zero for the NT family and every platform that is not the older Windows family.
-int16_t API_Is_WindowsNT_Running();
-// The Windows directory; the empty text after a message.
-Text API_GetWindowsDirectory();
-} // namespace api

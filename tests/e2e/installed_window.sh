@@ -43,7 +43,7 @@ mv "$work/first" "$work/elsewhere/glidwerk folder"
 app="$work/elsewhere/glidwerk folder"
 
 # --- An X server of our own and a window manager. -------------------------
-start_display
+start_display 1280x1024 || fail "no display"
 
 # --- Start the installed program from another working directory. ----------
 (cd / && exec env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$app/glidwerk") >"$work/glidwerk.log" 2>&1 &

@@ -23,19 +23,9 @@ waitfor() {
     return 1
 }
 
-# An X server of our own (1280 x 1024) and a window manager.
-start_display() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    exec 3>&-
-    waitfor test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$work/display")"
-    openbox >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-    waitfor wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
-}
+# An X server of our own and a window manager.
+# shellcheck source=../support/display.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
 
 # Sets `window` to the program's window once it is shown: APP_PID TITLE TENTHS.
 find_app_window() {

@@ -44,7 +44,7 @@ iconv -f UTF-8 -t WINDOWS-1252 "$test_ini" >"$work/user.ini"
 cp "$work/user.ini" "$app/glidwerk.ini"
 
 # --- An X server of our own and a window manager. -------------------------
-start_display
+start_display 1280x1024 || fail "no display"
 
 # --- Start the program from another working directory. --------------------
 (cd / && exec env WINEDEBUG=-all "$wine" "$app/glidwerk.exe") >"$work/glidwerk.log" 2>&1 &

@@ -1,8 +1,8 @@
 #include "engine.h"
 
 #include "app/globals.h"
+#include "base/errors.h"
 #include "calc/berechnungen.h"
-#include "calc/errors.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
 #include "ui/formmain_handlers.h"

@@ -4,8 +4,8 @@
 // runner are each this engine and a driver of their own.
 #pragma once
 
-#include "calc/text.h"
-#include "ui/controls.h"
+#include "base/controls.h"
+#include "base/text.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 // glidwerk-scenarios: runs scenario files (*.scn) against the Qt window,
 // offscreen unless a display is chosen, with the recording platform.
 #include "engine.h"
-#include "shell/qt/formmain.h"
 #include "shell/qt/qtext.h"
+#include "shell/qt/qtwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,7 +57,7 @@ private:
     template <typename T> T* widget(const Text& name) {
         return qobject_cast<T*>(m_window.control(toQt(name)));
     }
-    FormMainWindow m_window;
+    QtWindow m_window;
 };
 
 // The offscreen platform's remarks about features it lacks are noise here.
@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setFont(FormMainWindow::windowFont());
+    QApplication::setFont(QtWindow::windowFont());
     std::vector<std::string> arguments(argv + 1, argv + argc);
     return scenario::runMain(arguments, [] { return std::make_unique<QtDriver>(); });
 }

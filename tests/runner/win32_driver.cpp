@@ -2,7 +2,9 @@
 // window, with the recording platform. It needs a desktop (under Wine, an X
 // display); paths may be given as Windows paths.
 #include "engine.h"
-#include "shell/win32/formmain_win32.h"
+#include "shell/win32/dpi.h"
+#include "shell/win32/win32window.h"
+#include "shell/win32/wtext.h"
 
 #include <cmath>
 #include <string>
@@ -10,10 +12,6 @@
 #include <windows.h>
 
 namespace {
-
-std::wstring wide(TextView text) {
-    return std::wstring(text.begin(), text.end());
-}
 
 // The Win32 window as a user meets it: the messages that a user's typing,
 // clicks and moves send to its controls.
@@ -52,9 +50,7 @@ public:
                      reinterpret_cast<LPARAM>(list));
     }
     void move(double left, double top) override {
-        HDC screen = GetDC(nullptr);
-        const double twipsPerPixel = 1440.0 / GetDeviceCaps(screen, LOGPIXELSX);
-        ReleaseDC(nullptr, screen);
+        const double twipsPerPixel = win32::twipsPerPixel(win32::systemDpi());
         SetWindowPos(m_window.hwnd(), nullptr, static_cast<int>(std::lround(left / twipsPerPixel)),
                      static_cast<int>(std::lround(top / twipsPerPixel)), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -1,45 +1,18 @@
 #include "controltable.h"
 
-#include "calc/errors.h"
-#include "ui/formmain_handlers.h"
+#include "base/errors.h"
+#include "ui/layout.h"
 
 ControlTable::ControlTable() {
-    const char* names[] = {"entfernung",
-                           "hoehe",
-                           "geschwindigkeit",
-                           "rate",
-                           "rate_grad",
-                           "dauer",
-                           "LabelDistance",
-                           "LabelHeightDifference",
-                           "LabelVelocityInKts",
-                           "LabelRateInFtMin",
-                           "LabelAngelInDegrees",
-                           "LabelTime",
-                           "LabelPlane",
-                           "Option1(0)",
-                           "Option1(1)",
-                           "Option1(2)",
-                           "Option1(3)",
-                           "Option2(0)",
-                           "Option2(1)",
-                           "pbMore",
-                           "pbDefault",
-                           "pbIni",
-                           "pbCopyright",
-                           "pbInfo",
-                           "info",
-                           "flugzeug",
-                           "VScrollRate"};
-    for (const char* n : names)
-        m_entries.emplace(text::fromLatin1(n), Entry{});
-    m_entries[u"entfernung"].text = u"10";
-    m_entries[u"hoehe"].text = u"3500";
-    m_entries[u"geschwindigkeit"].text = u"90";
-    m_entries[u"rate"].text = u"525";
-    m_entries[u"rate_grad"].text = u"3,3 °";
-    m_entries[u"dauer"].text = u"00:07";
-    m_entries[u"pbMore"].text.assign(1, u'>'); // a literal here trips a false -Wrestrict in GCC 12
+    for (const layout::Control& c : layout::formMain()) {
+        Entry e;
+        e.kind = c.kind;
+        e.text = text::fromUtf8(c.caption);
+        if (c.tooltip)
+            e.tooltip = text::fromUtf8(c.tooltip);
+        e.wire = layout::wireOf(layout::formMainWiring(), text::fromLatin1(c.name));
+        m_entries.emplace(text::fromLatin1(c.name), e);
+    }
     m_entries[u"Option2(1)"].selected = true;
 }
 
@@ -71,19 +44,11 @@ void ControlTable::setText(const Text& name, const Text& text) {
     Entry& e = entry(name);
     const bool changed = e.text != text;
     e.text = text;
-    if (name != u"entfernung" && name != u"hoehe" && name != u"geschwindigkeit" && name != u"rate")
+    if (e.kind != layout::Kind::Field)
         return;
     writes.push_back(name + u'=' + text);
-    if (!changed)
-        return;
-    if (name == u"entfernung")
-        FormMain::entfernung_Change();
-    else if (name == u"hoehe")
-        FormMain::hoehe_Change();
-    else if (name == u"geschwindigkeit")
-        FormMain::geschwindigkeit_Change();
-    else
-        FormMain::rate_Change();
+    if (changed && e.wire)
+        layout::raise(*e.wire);
 }
 
 bool ControlTable::isSelected(const Text& name) const {
@@ -93,10 +58,14 @@ bool ControlTable::isSelected(const Text& name) const {
 void ControlTable::select(const Text& name) {
     Entry& chosen = entry(name);
     const Text group = name.substr(0, name.find(u'(')) + u'(';
+    if (chosen.selected)
+        return;
     for (auto& [key, e] : m_entries)
         if (text::startsWith(key, group))
             e.selected = false;
     chosen.selected = true;
+    if (chosen.wire)
+        layout::raise(*chosen.wire);
 }
 
 void ControlTable::setSpinnerValue(const Text&, int value) {
@@ -105,7 +74,7 @@ void ControlTable::setSpinnerValue(const Text&, int value) {
     if (value == m_spinner)
         return;
     m_spinner = value;
-    FormMain::VScrollRate_Change();
+    layout::raise(*entry(u"VScrollRate").wire);
 }
 
 void ControlTable::setListIndex(const Text&, int index) {
@@ -114,7 +83,7 @@ void ControlTable::setListIndex(const Text&, int index) {
     const bool changed = index != m_listIndex;
     m_listIndex = index;
     if (changed && index >= 0)
-        FormMain::flugzeug_Click();
+        layout::raise(*entry(u"flugzeug").wire);
 }
 
 void ControlTable::setFocus(const Text& name) {

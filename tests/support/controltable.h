@@ -1,9 +1,11 @@
 // The window as a plain table of named values, for tests of the procedures
-// without widgets. Like the real window, a write to a quantity field, the
-// spinner or the list's index raises that control's handler at once.
+// without widgets, built from the window's layout and wiring. Like the real
+// window, a write to a quantity field, the spinner, the list's index or an
+// option raises that control's handler at once.
 #pragma once
 
-#include "ui/controls.h"
+#include "base/controls.h"
+#include "ui/layout.h"
 
 #include <map>
 #include <vector>
@@ -51,6 +53,8 @@ private:
         Text tooltip;
         bool visible = true;
         bool selected = false;
+        layout::Kind kind = layout::Kind::Label;
+        const layout::Wire* wire = nullptr; // what its change or click runs
     };
     Entry& entry(const Text& name);
     const Entry& entry(const Text& name) const;

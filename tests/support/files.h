@@ -2,7 +2,7 @@
 // reads and writes of bytes.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 
 #include <filesystem>
 #include <string>

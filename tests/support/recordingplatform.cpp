@@ -1,13 +1,11 @@
 #include "recordingplatform.h"
 
-#include "calc/errors.h"
-#include "ui/version.h"
+#include "base/errors.h"
+#include "base/version.h"
 #ifdef _WIN32
-#include "shell/win32/winfile.h"
-namespace files = winfile;
+#include "shell/win32/win32files.h"
 #else
-#include "shell/posix/safefile.h"
-namespace files = safefile;
+#include "shell/posix/posixfiles.h"
 #endif
 
 #include <cstring>

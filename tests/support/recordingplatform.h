@@ -3,7 +3,7 @@
 // as the Linux program does.
 #pragma once
 
-#include "ui/platform.h"
+#include "base/platform.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 // The solves, time and angle, the input check and the busy flag, run
 // against the window as a table of values.
+#include "base/numbers.h"
+#include "base/tools.h"
 #include "calc/berechnungen.h"
 #include "calc/isinteger.h"
-#include "calc/numbers.h"
 #include "fixture.h"
 #include "ui/formmain_handlers.h"
-#include "ui/tools.h"
 
 namespace {
 

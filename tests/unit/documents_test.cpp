@@ -1,5 +1,6 @@
 // The version decision when the first library is missing, and the about text.
 #include "fixture.h"
+#include "ui/api_system.h"
 #include "ui/formmain_handlers.h"
 
 namespace {

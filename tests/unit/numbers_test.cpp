@@ -1,7 +1,9 @@
-// The shared number conversions, in the number formats of several users.
-#include "calc/errors.h"
-#include "calc/numbers.h"
-#include "calc/text.h"
+// The shared number conversions, in the number formats of several users,
+// and the numbers the settings file is written with.
+#include "base/errors.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "settings/inifile.h"
 
 #include <functional>
 
@@ -33,6 +35,19 @@ struct FormatCase {
 void PrintTo(const FormatCase& c, std::ostream* os) {
     *os << c.name;
 }
+
+// The separators and minus signs of these users' locales: U+2212, marks
+// before the hyphen, the Arabic decimal separator.
+const FormatCase Locales[] = {
+    {"de_DE", u",", u"-"},
+    {"en_US", u".", u"-"},
+    {"sv_SE", u",", u"\u2212"},
+    {"fi_FI", u",", u"\u2212"},
+    {"nb_NO", u",", u"\u2212"},
+    {"he_IL", u".", u"\u200E-"},
+    {"ar_EG", u"\u066B", u"\u061C-"},
+    {"fa_IR", u"\u066B", u"\u200E\u2212"},
+};
 
 class InFormat : public ::testing::TestWithParam<FormatCase> {
 protected:
@@ -101,11 +116,7 @@ TEST_P(InFormat, WrittenNumbersReadBack) {
 
 // A German and an English user, a Swedish one (minus U+2212) and one whose
 // separator is the Arabic decimal separator U+066B.
-INSTANTIATE_TEST_SUITE_P(Formats, InFormat,
-                         ::testing::Values(FormatCase{"de_DE", u",", u"-"},
-                                           FormatCase{"en_US", u".", u"-"},
-                                           FormatCase{"sv_SE", u",", u"\u2212"},
-                                           FormatCase{"ar_EG", u"\u066B", u"\u061C-"}),
+INSTANTIATE_TEST_SUITE_P(Locales, InFormat, ::testing::ValuesIn(Locales),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundCase {
@@ -151,5 +162,70 @@ TEST(Numbers, ArithmeticFaultsBecomeErrors) {
     EXPECT_EQ(errorOf([] { checked(1e308 * 10); }), err::Overflow);
     EXPECT_EQ(divide(1, 4), 0.25);
 }
+
+// Every locale writes a position the integer read gives back: ASCII digits
+// and minus sign, U+2212, marks and native digits notwithstanding.
+class FileNumbers : public ::testing::TestWithParam<FormatCase> {
+protected:
+    void SetUp() override { numbers::setFormat({GetParam().decimal, GetParam().minus}); }
+    void TearDown() override { numbers::setFormat({u",", u"-"}); }
+};
+
+TEST_P(FileNumbers, ArePlainDigitsWithAnAsciiMinus) {
+    EXPECT_EQ(numbers::fileText(-1500.0f), u"-1500");
+    EXPECT_EQ(numbers::fileText(32760.0f), u"32760");
+    EXPECT_EQ(numbers::fileText(-0.0f), u"0");
+    const Text half = numbers::fileText(-12.5f);
+    EXPECT_TRUE(text::startsWith(half, u"-12")) << text::toUtf8(half);
+    EXPECT_TRUE(text::endsWith(half, u"5")) << text::toUtf8(half);
+    EXPECT_EQ(ini::leadingInteger(text::toUtf8(half)), -12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FileNumbers, ::testing::ValuesIn(Locales),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::string ManyDigits = "1" + std::string(310, '0');
+
+struct RangeCase {
+    const char* name;
+    const char* text;
+    int error; // 0: reads as `value`
+    double value;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NumberRange : public ::testing::TestWithParam<RangeCase> {
+protected:
+    void SetUp() override { numbers::setFormat({u",", u"-"}); }
+};
+
+TEST_P(NumberRange, BeyondTheDoubleIsAnOverflowBelowItZero) {
+    const RangeCase c = GetParam();
+    int got = 0;
+    double value = -1;
+    try {
+        value = numbers::toDouble(text::fromLatin1(c.text));
+    } catch (const err::Error& e) {
+        got = e.number;
+    }
+    EXPECT_EQ(got, c.error);
+    if (c.error == 0) {
+        EXPECT_EQ(value, c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberRange,
+                         ::testing::Values(RangeCase{"HugeExponent", "1e400", err::Overflow, 0},
+                                           RangeCase{"NegativeHuge", "-1,5e400", err::Overflow, 0},
+                                           RangeCase{"ManyDigits", ManyDigits.c_str(),
+                                                     err::Overflow, 0},
+                                           RangeCase{"TinyExponent", "1e-400", 0, 0.0},
+                                           RangeCase{"TinyFraction", "0,000000001e-399", 0, 0.0},
+                                           RangeCase{"StillText", "1e400x", err::TypeMismatch, 0},
+                                           RangeCase{"Normal", "1,5e3", 0, 1500.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

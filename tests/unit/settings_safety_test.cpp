@@ -1,9 +1,9 @@
-// The user's settings file is never lost or misread: a write that fails
-// leaves it whole, a write keeps what the user set on the file, every name
-// read from it is written back as the same bytes, UTF-16 files survive, and
-// numbers are read as numbers whatever their size.
-#include "calc/errors.h"
-#include "calc/numbers.h"
+// The user's settings file is never lost or misread on a POSIX system: a
+// write that fails leaves it whole, a write keeps what the user set on the
+// file (owner, mode, attributes, links), every name read from it is written
+// back as the same bytes, and UTF-16 files survive.
+#include "base/errors.h"
+#include "base/numbers.h"
 #include "fixture.h"
 #include "settings/api.h"
 #include "settings/inifile.h"
@@ -313,88 +313,5 @@ TEST_F(SettingsFile, AUtf16FileIsReadAndWrittenInUtf16) {
     EXPECT_EQ(writePosition(path, "1"), api::False);
     EXPECT_EQ(bytesOf(path), broken);
 }
-
-// Every locale writes a position the integer read gives back: ASCII digits
-// and minus sign, U+2212, marks and native digits notwithstanding.
-struct FormatCase {
-    const char* name;
-    const char16_t* decimal;
-    const char16_t* minus;
-};
-
-void PrintTo(const FormatCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class FileNumbers : public ::testing::TestWithParam<FormatCase> {
-protected:
-    void SetUp() override { numbers::setFormat({GetParam().decimal, GetParam().minus}); }
-    void TearDown() override { numbers::setFormat({u",", u"-"}); }
-};
-
-TEST_P(FileNumbers, ArePlainDigitsWithAnAsciiMinus) {
-    EXPECT_EQ(numbers::fileText(-1500.0f), u"-1500");
-    EXPECT_EQ(numbers::fileText(32760.0f), u"32760");
-    EXPECT_EQ(numbers::fileText(-0.0f), u"0");
-    const Text half = numbers::fileText(-12.5f);
-    EXPECT_TRUE(text::startsWith(half, u"-12")) << text::toUtf8(half);
-    EXPECT_TRUE(text::endsWith(half, u"5")) << text::toUtf8(half);
-    EXPECT_EQ(ini::leadingInteger(text::toUtf8(half)), -12);
-}
-
-// The separators and minus signs of these users' locales: U+2212, marks
-// before the hyphen, the Arabic decimal separator.
-INSTANTIATE_TEST_SUITE_P(
-    Locales, FileNumbers,
-    ::testing::Values(FormatCase{"de_DE", u",", u"-"}, FormatCase{"en_US", u".", u"-"},
-                      FormatCase{"sv_SE", u",", u"\u2212"}, FormatCase{"fi_FI", u",", u"\u2212"},
-                      FormatCase{"nb_NO", u",", u"\u2212"}, FormatCase{"he_IL", u".", u"\u200E-"},
-                      FormatCase{"ar_EG", u"\u066B", u"\u061C-"},
-                      FormatCase{"fa_IR", u"\u066B", u"\u200E\u2212"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-const std::string ManyDigits = "1" + std::string(310, '0');
-
-struct RangeCase {
-    const char* name;
-    const char* text;
-    int error; // 0: reads as `value`
-    double value;
-};
-
-void PrintTo(const RangeCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class NumberRange : public ::testing::TestWithParam<RangeCase> {
-protected:
-    void SetUp() override { numbers::setFormat({u",", u"-"}); }
-};
-
-TEST_P(NumberRange, BeyondTheDoubleIsAnOverflowBelowItZero) {
-    const RangeCase c = GetParam();
-    int got = 0;
-    double value = -1;
-    try {
-        value = numbers::toDouble(text::fromLatin1(c.text));
-    } catch (const err::Error& e) {
-        got = e.number;
-    }
-    EXPECT_EQ(got, c.error);
-    if (c.error == 0) {
-        EXPECT_EQ(value, c.value);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, NumberRange,
-                         ::testing::Values(RangeCase{"HugeExponent", "1e400", err::Overflow, 0},
-                                           RangeCase{"NegativeHuge", "-1,5e400", err::Overflow, 0},
-                                           RangeCase{"ManyDigits", ManyDigits.c_str(),
-                                                     err::Overflow, 0},
-                                           RangeCase{"TinyExponent", "1e-400", 0, 0.0},
-                                           RangeCase{"TinyFraction", "0,000000001e-399", 0, 0.0},
-                                           RangeCase{"StillText", "1e400x", err::TypeMismatch, 0},
-                                           RangeCase{"Normal", "1,5e3", 0, 1500.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 // glidwerk: plans climbs and descents for flight-simulator pilots.
 #include "app/globals.h"
-#include "shell/qt/formmain.h"
-#include "shell/qt/realplatform.h"
+#include "shell/qt/qtplatform.h"
+#include "shell/qt/qtwindow.h"
 #include "ui/formmain_handlers.h"
 
 #include <QApplication>
@@ -14,10 +14,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glidwerk"));
     QApplication::setWindowIcon(glidwerkIcon());
-    QApplication::setFont(FormMainWindow::windowFont());
+    QApplication::setFont(QtWindow::windowFont());
 
-    RealPlatform platform;
-    FormMainWindow window; // created hidden; its load handler shows it
+    QtPlatform platform;
+    QtWindow window; // created hidden; its load handler shows it
     globals::reset(&window, &platform);
     FormMain::Form_Load();
     return QApplication::exec();

@@ -2,7 +2,7 @@
 // conversion is a plain copy of the code units.
 #pragma once
 
-#include "calc/text.h"
+#include "base/text.h"
 
 #include <QString>
 #include <QStringView>

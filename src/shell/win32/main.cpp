@@ -1,13 +1,13 @@
 // glidwerk for Windows: plans climbs and descents for flight-simulator pilots.
 #include "app/globals.h"
-#include "shell/win32/formmain_win32.h"
-#include "shell/win32/winplatform.h"
+#include "shell/win32/win32platform.h"
+#include "shell/win32/win32window.h"
 #include "ui/formmain_handlers.h"
 
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    WinPlatform platform;
+    Win32Platform platform;
     Win32Window window(instance); // created hidden; its load handler shows it
     platform.owner = window.hwnd();
     globals::reset(&window, &platform);

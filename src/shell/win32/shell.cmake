@@ -13,8 +13,9 @@ set(GLIDWERK_MANIFEST ${CMAKE_CURRENT_SOURCE_DIR}/shell/win32/glidwerk.manifest)
 configure_file(shell/win32/glidwerk.rc.in ${CMAKE_CURRENT_BINARY_DIR}/generated/glidwerk.rc @ONLY)
 
 add_library(glidwerk_win32 STATIC
-    shell/win32/formmain_win32.cpp
-    shell/win32/winplatform.cpp
+    shell/win32/win32window.cpp
+    shell/win32/win32platform.cpp
+    shell/win32/dpi.cpp
 )
 target_compile_definitions(glidwerk_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                                                  _WIN32_WINNT=0x0A00)

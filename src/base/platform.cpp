@@ -1,0 +1,5 @@
+#include "base/platform.h"
+
+namespace platform {
+Platform* System = nullptr;
+} // namespace platform

@@ -1,0 +1,94 @@
+// Everything the operating system does for the program goes through here:
+// each shell has the real implementation, the tests a recording one. Texts
+// cross this interface as the core's Text; a shell converts them to its own.
+#pragma once
+
+#include "base/numbers.h"
+#include "base/text.h"
+
+#include <cstdint>
+#include <string>
+
+enum class MessageIcon { None, Stop };
+
+// How the settings file's 8-bit text is read: the code page of its bytes,
+// and whether a file that is valid UTF-8 throughout is read as UTF-8 instead.
+struct SettingsCodePage {
+    int codePage = 1252; // 1252 or 65001 (UTF-8)
+    bool detectUtf8 = true;
+};
+
+enum class ReadResult { Ok, Missing, Unreadable };
+
+// The layout of the Windows version record; only major, minor and platform are looked at.
+struct OsVersionInfo {
+    uint32_t dwOSVersionInfoSize = 148;
+    uint32_t dwMajorVersion = 0;
+    uint32_t dwMinorVersion = 0;
+    uint32_t dwBuildNumber = 0;
+    uint32_t dwPlatformId = 0;
+    char szCSDVersion[128];
+};
+
+struct VersionFacts {
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+    Text companyName;
+    Text legalCopyright;
+    Text legalTrademarks;
+    Text comments;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual void beep() = 0;
+    // Modal, one OK button; returns when the user has closed it.
+    virtual void messageBox(const Text& text, const Text& title, MessageIcon icon) = 0;
+
+    // The executable's directory (native separators) and its file name without extension.
+    virtual Text exeDir() const = 0;
+    virtual Text exeName() const = 0;
+    virtual Text pathSeparator() const = 0;
+    virtual VersionFacts version() const = 0;
+
+    // The file's length; raises 53 when there is no such file.
+    virtual int64_t fileLength(const Text& path) const = 0;
+
+    // The whole file. Missing: no such file; Unreadable: it exists but cannot
+    // be read (no permission, a folder).
+    virtual ReadResult readFile(const Text& path, std::string& bytes) const = 0;
+    // Replaces the file's content with bytes, whole or not at all: false,
+    // and the old content untouched, when any step fails. Keeps the file's
+    // owner, mode, attributes and links.
+    virtual bool writeFile(const Text& path, const std::string& bytes) = 0;
+
+    // The user's number format, and the code page of the settings file.
+    virtual numbers::NumberFormat numberFormat() const = 0;
+    virtual SettingsCodePage settingsCodePage() const = 0;
+
+    // The screen's size in twips.
+    virtual double screenWidth() const = 0;
+    virtual double screenHeight() const = 0;
+
+    // The version query: nonzero on success. The first raises 53 when its
+    // library cannot be loaded; the second is the fallback library.
+    virtual int getVersionEx(OsVersionInfo& info) = 0;
+    virtual int getVersionExFallback(OsVersionInfo& info) = 0;
+    // Fills buf with the Windows directory; returns its length, 0 on failure.
+    virtual int getWindowsDirectory(char* buf, int size) = 0;
+
+    virtual Text currentDir() const = 0;
+    virtual void setCurrentDir(const Text& dir) = 0; // raises 76 when it fails
+
+    // Hands the file at path, one argument, to the system to be opened with
+    // the window-show mode; returns at once. Raises an error when nothing starts.
+    virtual void launch(const Text& prefix, const Text& path, int showMode) = 0;
+};
+
+namespace platform {
+// The system the program runs on: the shell's platform, or a test's.
+extern Platform* System;
+} // namespace platform

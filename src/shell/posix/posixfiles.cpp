@@ -1,0 +1,233 @@
+#include "shell/posix/posixfiles.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace files {
+
+namespace {
+
+// Closes on every path out.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    // Closes now and tells whether the close succeeded: on some file
+    // systems a deferred write error shows only here.
+    bool close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, std::string_view bytes, off_t offset) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, left, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        p += n;
+        left -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+std::string dirOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a write goes to: the final target of a symbolic link, or the path itself.
+std::string resolve(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer))
+        return buffer;
+    // A dangling link: the write creates its target.
+    const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return path;
+    const std::string target(buffer, static_cast<size_t>(n));
+    return target.front() == '/' ? target : dirOf(path) + "/" + target;
+}
+
+// Every extended attribute of `from` (POSIX ACLs and security labels are
+// stored as such) set on `to`; false when one cannot be read or set.
+bool copyAttributes(int from, int to) {
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    if (size == 0)
+        return true;
+    std::vector<char> names(static_cast<size_t>(size));
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0)
+        return false;
+    for (size_t i = 0; i < static_cast<size_t>(size);) {
+        const char* name = names.data() + i;
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            return false;
+        std::vector<char> value(static_cast<size_t>(length));
+        if (length > 0 && ::fgetxattr(from, name, value.data(), value.size()) != length)
+            return false;
+        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0)
+            return false;
+        i += std::char_traits<char>::length(name) + 1;
+    }
+    return true;
+}
+
+enum class Outcome { Written, Failed, CannotKeep };
+
+// A temporary file beside the target, given the target's owner, group, mode
+// and attributes, then renamed over it: the old file stays whole until the
+// new one is complete and on disk. `old` is null for a new file.
+Outcome replaceByRename(const std::string& target, std::string_view bytes, const struct stat* old) {
+    std::string temp = dirOf(target) + "/.glidwerk-XXXXXX";
+    Fd fd(::mkstemp(temp.data()));
+    if (fd.get() < 0)
+        return Outcome::CannotKeep; // e.g. a folder we may not create files in
+    bool ok = true;
+    if (old) {
+        Fd source(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat now {};
+        ok = source.get() >= 0 && ::fstat(fd.get(), &now) == 0 &&
+             ((now.st_uid == old->st_uid && now.st_gid == old->st_gid) ||
+              ::fchown(fd.get(), old->st_uid, old->st_gid) == 0) &&
+             ::fchmod(fd.get(), old->st_mode & 07777) == 0 &&
+             copyAttributes(source.get(), fd.get());
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ok = ::fchmod(fd.get(), 0666 & ~mask) == 0;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Outcome::CannotKeep;
+    }
+    if (!writeAll(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0 || !fd.close()) {
+        ::unlink(temp.c_str());
+        return Outcome::Failed;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        // A sticky folder lets us write a file we may not replace.
+        return error == EPERM || error == EACCES ? Outcome::CannotKeep : Outcome::Failed;
+    }
+    Fd dir(::open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get()); // the rename itself on disk; a failure here loses nothing
+    return Outcome::Written;
+}
+
+// Rewrites the file where it stands. The space for the new content is
+// reserved first, so the one write of the prepared buffer cannot stop
+// short for want of space; only then is the old content overwritten.
+bool rewriteInPlace(const std::string& target, std::string_view bytes) {
+    Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+        return false;
+    const off_t size = static_cast<off_t>(bytes.size());
+    if (size > st.st_size && ::posix_fallocate(fd.get(), 0, size) != 0) {
+        // Leave the file as it was: give back what the reservation may have added.
+        [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), st.st_size);
+        return false;
+    }
+    return writeAll(fd.get(), bytes, 0) && ::ftruncate(fd.get(), size) == 0 &&
+           ::fsync(fd.get()) == 0 && fd.close();
+}
+
+} // namespace
+
+ReadResult readWhole(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    if (path.empty())
+        return ReadResult::Missing;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        return ReadResult::Unreadable;
+    // Straight into the string, grown when the file grew since fstat.
+    std::string out(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t used = 0;
+    for (;;) {
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd.get(), &out[used], out.size() - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return ReadResult::Unreadable;
+        }
+        if (n == 0)
+            break;
+        used += static_cast<size_t>(n);
+    }
+    out.resize(used);
+    bytes.swap(out);
+    return ReadResult::Ok;
+}
+
+// The rule: the file is replaced by a rename wherever the replacement can be
+// given everything the old file had (owner, group, mode, attributes) and no
+// other name shares the old file. Where that cannot be, because another user
+// owns it, it has further hard links, the folder takes no new file or the
+// rename is refused, it is rewritten in place.
+bool writeWhole(const std::string& path, std::string_view bytes) {
+    if (path.empty())
+        return false;
+    const std::string target = resolve(path);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return false;
+        return replaceByRename(target, bytes, nullptr) == Outcome::Written;
+    }
+    if (!S_ISREG(st.st_mode))
+        return false;
+    if (st.st_nlink == 1 && (::geteuid() == 0 || st.st_uid == ::geteuid())) {
+        switch (replaceByRename(target, bytes, &st)) {
+        case Outcome::Written:
+            return true;
+        case Outcome::Failed:
+            return false;
+        case Outcome::CannotKeep:
+            break;
+        }
+    }
+    return rewriteInPlace(target, bytes);
+}
+
+} // namespace files

@@ -1,0 +1,20 @@
+// Reading a file whole and replacing its content without ever leaving it
+// half-written, on a POSIX system. Paths are the system's 8-bit file names.
+#pragma once
+
+#include "base/platform.h" // ReadResult
+
+#include <string>
+#include <string_view>
+
+namespace files {
+
+// The whole file into bytes; bytes stay empty unless the result is Ok.
+ReadResult readWhole(const std::string& path, std::string& bytes);
+
+// Gives the file exactly these bytes, or leaves it as it was and returns
+// false. A symbolic link stays a link: its target is written. Owner, group,
+// mode, extended attributes (ACLs among them) and hard links are kept.
+bool writeWhole(const std::string& path, std::string_view bytes);
+
+} // namespace files

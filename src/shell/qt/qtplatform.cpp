@@ -1,0 +1,124 @@
+#include "shell/qt/qtplatform.h"
+
+#include "base/controls.h"
+#include "base/errors.h"
+#include "shell/posix/posixfiles.h"
+#include "shell/qt/qtext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+
+namespace {
+
+std::string nativePath(const Text& path) {
+    return QFile::encodeName(toQt(path)).toStdString();
+}
+
+} // namespace
+
+void QtPlatform::beep() {
+    QApplication::beep();
+}
+
+void QtPlatform::messageBox(const Text& text, const Text& title, MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    toQt(title), toQt(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+Text QtPlatform::exeDir() const {
+    return fromQt(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+}
+
+Text QtPlatform::exeName() const {
+    return fromQt(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+}
+
+Text QtPlatform::pathSeparator() const {
+    return u"/";
+}
+
+VersionFacts QtPlatform::version() const {
+    return buildVersion();
+}
+
+int64_t QtPlatform::fileLength(const Text& path) const {
+    const QFileInfo info(toQt(path));
+    if (path.empty() || !info.isFile())
+        err::raise(err::FileNotFound);
+    return info.size();
+}
+
+ReadResult QtPlatform::readFile(const Text& path, std::string& bytes) const {
+    return files::readWhole(nativePath(path), bytes);
+}
+
+bool QtPlatform::writeFile(const Text& path, const std::string& bytes) {
+    return files::writeWhole(nativePath(path), bytes);
+}
+
+numbers::NumberFormat QtPlatform::numberFormat() const {
+    const QLocale locale;
+    numbers::NumberFormat format;
+    format.decimal = fromQt(locale.decimalPoint());
+    format.minus = fromQt(locale.negativeSign());
+    return format;
+}
+
+SettingsCodePage QtPlatform::settingsCodePage() const {
+    // Windows-1252, as the settings files of the Windows program are, unless
+    // the whole file is valid UTF-8, as a Linux editor writes it.
+    return SettingsCodePage{1252, true};
+}
+
+double QtPlatform::screenWidth() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() * TwipsPerPixel : 0;
+}
+
+double QtPlatform::screenHeight() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() * TwipsPerPixel : 0;
+}
+
+int QtPlatform::getVersionEx(OsVersionInfo& info) {
+    // No Windows family here: the query succeeds and names no Windows platform.
+    info.dwPlatformId = 0;
+    return 1;
+}
+
+int QtPlatform::getVersionExFallback(OsVersionInfo& info) {
+    return getVersionEx(info);
+}
+
+int QtPlatform::getWindowsDirectory(char* buf, int size) {
+    (void)buf;
+    (void)size;
+    return 0; // there is none
+}
+
+Text QtPlatform::currentDir() const {
+    return fromQt(QDir::toNativeSeparators(QDir::currentPath()));
+}
+
+void QtPlatform::setCurrentDir(const Text& dir) {
+    if (dir.empty() || !QDir::setCurrent(toQt(dir)))
+        err::raise(err::PathNotFound);
+}
+
+void QtPlatform::launch(const Text& prefix, const Text& path, int showMode) {
+    // The prefix names the Windows command interpreter's way of opening a
+    // file; here no shell is involved: the path goes to the desktop's opener
+    // as one argument, so blanks, quotes and shell characters stay part of
+    // the file name. The show mode is left to the opened program.
+    (void)prefix;
+    (void)showMode;
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {toQt(path)}))
+        err::raise(err::FileNotFound);
+}

@@ -1,0 +1,31 @@
+// The platform as the Linux program meets it: Qt's beep and message boxes,
+// the executable's own directory, the screen, the user's number format,
+// whole-file reads and safe writes, and opening a file with the desktop's
+// associated program.
+#pragma once
+
+#include "base/platform.h"
+#include "base/version.h"
+
+class QtPlatform : public Platform {
+public:
+    void beep() override;
+    void messageBox(const Text& text, const Text& title, MessageIcon icon) override;
+    Text exeDir() const override;
+    Text exeName() const override;
+    Text pathSeparator() const override;
+    VersionFacts version() const override;
+    int64_t fileLength(const Text& path) const override;
+    ReadResult readFile(const Text& path, std::string& bytes) const override;
+    bool writeFile(const Text& path, const std::string& bytes) override;
+    numbers::NumberFormat numberFormat() const override;
+    SettingsCodePage settingsCodePage() const override;
+    double screenWidth() const override;
+    double screenHeight() const override;
+    int getVersionEx(OsVersionInfo& info) override;
+    int getVersionExFallback(OsVersionInfo& info) override;
+    int getWindowsDirectory(char* buf, int size) override;
+    Text currentDir() const override;
+    void setCurrentDir(const Text& dir) override;
+    void launch(const Text& prefix, const Text& path, int showMode) override;
+};

@@ -1,0 +1,663 @@
+#include "shell/qt/qtwindow.h"
+
+#include "base/errors.h"
+#include "shell/qt/qtext.h"
+#include "ui/formmain_handlers.h"
+#include "ui/layout.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor Background(0xE0, 0xE0, 0xE0);
+const QColor Grey(0xC0, 0xC0, 0xC0);
+const QColor NotesText(0x00, 0x00, 0x40);
+
+// The border the layout counts around the client area: 45 left, right and
+// bottom, 330 for the title bar and the top border.
+constexpr double FrameWidth = 90;
+constexpr double FrameHeight = 375;
+
+int px(double twips) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+}
+
+QRect twips(double left, double top, double width, double height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// The layout's "MS Sans Serif" at 9.75 points (13 pixels) for the window
+// and 12 points (16 pixels) for the symbol buttons. Liberation Sans stands
+// in for it: measured, it fits every caption, result and delivered note
+// into the boxes laid out for the original at the same pixel sizes, where
+// DejaVu Sans, wider, does not. One family: every missing family before
+// the one found costs the start a font search.
+QFont uiFont(int pixelSize) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixelSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+// The caption's colour only: the style draws an option button's dot in the
+// Text colour, which stays the default so that the selection is plain to see.
+void setColours(QWidget* w, const QColor& background, const QColor* caption = nullptr) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Button, background);
+    if (caption) {
+        p.setColor(QPalette::WindowText, *caption);
+        p.setColor(QPalette::ButtonText, *caption);
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// The option buttons of the layout are 375 twips (25 pixels) wide with the
+// caption beside the dot: the dot and the gap of the system's own option
+// buttons (13 and 3 pixels), not the wider ones of Qt's styles, leave the
+// caption its room.
+class OptionButtonStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        switch (metric) {
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return 13;
+        case PM_RadioButtonLabelSpacing:
+            return 3;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+// The results' widest texts ("11,17 °", "100:00") in their 37-pixel boxes:
+// the window's font, a little narrower.
+QFont resultFont() {
+    QFont font = uiFont(QtWindow::WindowFontPixels);
+    font.setStretch(88);
+    return font;
+}
+
+QString displayText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+QFont QtWindow::windowFont() {
+    return uiFont(WindowFontPixels);
+}
+
+namespace {
+
+QtWindow::Kind kindOf(QWidget* w) {
+    using Kind = QtWindow::Kind;
+    if (qobject_cast<QLineEdit*>(w))
+        return Kind::Field;
+    if (qobject_cast<QLabel*>(w))
+        return Kind::Label;
+    if (qobject_cast<QRadioButton*>(w))
+        return Kind::Option;
+    if (qobject_cast<QAbstractButton*>(w))
+        return Kind::Button;
+    if (qobject_cast<QComboBox*>(w))
+        return Kind::List;
+    if (qobject_cast<QScrollBar*>(w))
+        return Kind::Spinner;
+    return Kind::Other;
+}
+
+} // namespace
+
+QtWindow::QtWindow() {
+    build();
+    wire();
+}
+
+void QtWindow::build() {
+    const layout::Window& form = layout::formMain();
+    setObjectName(QString::fromUtf8(form.name));
+    setWindowTitle(QString::fromUtf8(form.title));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(glidwerkIcon());
+    setColours(this, Background);
+    setFont(uiFont(WindowFontPixels));
+    setFixedSize(px(form.clientWidth), px(form.clientHeight));
+
+    auto* optionStyle = new OptionButtonStyle;
+    optionStyle->setParent(this);
+
+    // Containers first, so that their controls can stand in them.
+    QHash<QString, QWidget*> containers;
+    for (const layout::Control& c : form)
+        if (c.kind == layout::Kind::Frame) {
+            auto* frame = new QFrame(this);
+            frame->setFrameShape(QFrame::NoFrame);
+            containers.insert(QString::fromUtf8(c.name), frame);
+        }
+
+    QWidget* previousStop = nullptr;
+    bool notesPending = false;
+    for (const layout::Control& c : form) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString caption = QString::fromUtf8(c.caption);
+        QWidget* parent = this;
+        layout::Place at = c.place;
+        if (c.container) {
+            parent = containers.value(QString::fromUtf8(c.container));
+            const layout::Place& frame = layout::find(form, text::fromLatin1(c.container))->place;
+            at.left -= frame.left;
+            at.top -= frame.top;
+        }
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case layout::Kind::Label: {
+            auto* l = new QLabel(caption, parent);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            l->setAttribute(Qt::WA_TranslucentBackground);
+            w = l;
+            break;
+        }
+        case layout::Kind::Field:
+            w = new QLineEdit(caption, parent);
+            break;
+        case layout::Kind::Option: {
+            auto* b = new QRadioButton(caption, parent);
+            b->setStyle(optionStyle);
+            if (c.flags & layout::CaptionLeft)
+                b->setLayoutDirection(Qt::RightToLeft); // also aligns it to the right
+            w = b;
+            break;
+        }
+        case layout::Kind::Button:
+            w = new QPushButton(caption, parent);
+            break;
+        case layout::Kind::List: {
+            auto* planes = new QComboBox(parent);
+            planes->setEditable(false);
+            w = planes;
+            break;
+        }
+        case layout::Kind::Spinner: {
+            auto* spin = new QScrollBar(Qt::Vertical, parent);
+            spin->setRange(-32767, 32767);
+            spin->setSingleStep(1);
+            spin->setPageStep(1);
+            spin->setValue(10000);
+            spin->setTracking(false); // a drag of the thumb changes the value once, at its end
+            spin->setFocusPolicy(Qt::NoFocus);
+            w = spin;
+            break;
+        }
+        case layout::Kind::Notes:
+            // Made when it is first shown or written (see notes()): a window
+            // that starts narrow never needs it.
+            addName(fromQt(name), nullptr, Kind::Notes);
+            m_notesRow = &c;
+            m_notesBefore = previousStop;
+            notesPending = true;
+            continue;
+        case layout::Kind::Frame:
+            w = containers.value(name);
+            break;
+        case layout::Kind::Line:
+            w = new QFrame(parent);
+            setColours(w, Grey);
+            break;
+        }
+        w->setObjectName(name);
+        w->setGeometry(twips(at.left, at.top, at.width, at.height));
+        if (c.tooltip)
+            w->setToolTip(QString::fromUtf8(c.tooltip));
+        if (c.font == layout::Font::Symbol)
+            w->setFont(uiFont(16));
+        else if (c.font == layout::Font::Result)
+            w->setFont(resultFont());
+        if (c.flags & layout::GreyCaption)
+            setColours(w, Background, &Grey);
+        else if (c.flags & layout::OwnBack)
+            setColours(w, Background);
+        addName(fromQt(name), w, kindOf(w));
+        if (layout::isTabStop(c.kind)) {
+            // Tab order by the layout's order; the notes box is no stop but
+            // Tab from it goes on from its place.
+            if (notesPending) {
+                m_notesAfter = w;
+                notesPending = false;
+            }
+            if (previousStop)
+                QWidget::setTabOrder(previousStop, w);
+            previousStop = w;
+        }
+    }
+
+    // Access keys of the labels lead into the control of their row.
+    for (const layout::Control& c : form)
+        if (c.buddy)
+            static_cast<QLabel*>(need(text::fromLatin1(c.name)))
+                ->setBuddy(need(text::fromLatin1(c.buddy)));
+
+    // Each option array is a group of its own. Exclusive groups also keep a
+    // selected button on when it is selected again.
+    QHash<QString, QButtonGroup*> groups;
+    for (const layout::Control& c : form) {
+        if (c.kind != layout::Kind::Option)
+            continue;
+        const QString name = QString::fromUtf8(c.name);
+        const QString array = name.left(name.indexOf(QLatin1Char('(')));
+        QButtonGroup*& g = groups[array];
+        if (!g) {
+            g = new QButtonGroup(this);
+            g->setExclusive(true);
+            connect(g, &QButtonGroup::buttonToggled, this, [this] { updateFocusStops(); });
+            m_groups.push_back(g);
+        }
+        auto* b = static_cast<QRadioButton*>(need(fromQt(name)));
+        b->setAutoExclusive(false);
+        g->addButton(b);
+        b->installEventFilter(this);
+    }
+    static_cast<QRadioButton*>(need(u"Option2(1)"))->setChecked(true);
+
+    for (const auto& sameLength : m_byName)
+        for (const Named& n : sameLength)
+            if (n.widget)
+                m_focusPolicy.insert(n.widget, n.widget->focusPolicy());
+    updateFocusStops();
+}
+
+QPlainTextEdit* QtWindow::notes() const {
+    if (m_notes)
+        return m_notes;
+    auto* self = const_cast<QtWindow*>(this);
+    auto* notes = new QPlainTextEdit(self);
+    const layout::Place& at = m_notesRow->place;
+    notes->setObjectName(QString::fromUtf8(m_notesRow->name));
+    notes->setGeometry(twips(at.left, at.top, at.width, at.height));
+    notes->setToolTip(QString::fromUtf8(m_notesRow->tooltip));
+    notes->setReadOnly(true);
+    notes->setFrameShape(QFrame::NoFrame);
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    notes->setFocusPolicy(Qt::ClickFocus);
+    QPalette p = notes->palette();
+    p.setColor(QPalette::Base, Background);
+    p.setColor(QPalette::Text, NotesText);
+    notes->setPalette(p);
+    notes->setPlainText(displayText(toQt(m_infoText)));
+    // Its place in the Tab order (index 10): no stop, but Tab goes on from there.
+    QWidget::setTabOrder(m_notesBefore, notes);
+    QWidget::setTabOrder(notes, m_notesAfter);
+    m_notes = notes;
+    slot(u"info")->widget = notes;
+    self->m_focusPolicy.insert(notes, notes->focusPolicy());
+    notes->setVisible(!m_notesHidden);
+    self->updateFocusStops();
+    return notes;
+}
+
+// Within an option group only the selected button is a Tab stop (a click
+// still focuses any), and a control outside the window's visible width is
+// none: Tab must not reach what the user cannot see.
+void QtWindow::updateFocusStops() {
+    const int visibleWidth = QWidget::width();
+    for (auto it = m_focusPolicy.cbegin(); it != m_focusPolicy.cend(); ++it) {
+        QWidget* w = it.key();
+        Qt::FocusPolicy policy = it.value();
+        if (auto* b = qobject_cast<QRadioButton*>(w))
+            policy = b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus;
+        if (policy != Qt::NoFocus && w->mapTo(this, QPoint(0, 0)).x() >= visibleWidth)
+            policy = Qt::NoFocus;
+        if (w->focusPolicy() != policy)
+            w->setFocusPolicy(policy);
+    }
+}
+
+// The arrow keys move between the buttons of one group and select the one
+// they reach, as a click would; they never leave the group.
+bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    int step = 0;
+    if (key == Qt::Key_Right || key == Qt::Key_Down)
+        step = 1;
+    else if (key == Qt::Key_Left || key == Qt::Key_Up)
+        step = -1;
+    auto* button = qobject_cast<QRadioButton*>(watched);
+    if (step == 0 || !button || !button->group())
+        return QWidget::eventFilter(watched, event);
+    // The buttons in the order they stand on screen.
+    QList<QAbstractButton*> buttons = button->group()->buttons();
+    std::sort(buttons.begin(), buttons.end(), [this](QAbstractButton* a, QAbstractButton* b) {
+        const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    const qsizetype n = buttons.size();
+    const qsizetype at = buttons.indexOf(button);
+    QAbstractButton* next = buttons[(at + step + n) % n];
+    next->setFocus(Qt::TabFocusReason);
+    if (!next->isChecked())
+        next->click();
+    return true;
+}
+
+// Each wired control's toolkit event raises its wire: a field's or the
+// spinner's change, the list's choice of an entry, an option switched on, a
+// button's click.
+void QtWindow::wire() {
+    for (const layout::Wire& w : layout::formMainWiring()) {
+        const layout::Wire* wire = &w;
+        QWidget* target = need(text::fromLatin1(w.control));
+        auto run = [wire] { layout::raise(*wire); };
+        if (auto* e = qobject_cast<QLineEdit*>(target))
+            connect(e, &QLineEdit::textChanged, this, run);
+        else if (auto* s = qobject_cast<QScrollBar*>(target))
+            connect(s, &QScrollBar::valueChanged, this, run);
+        else if (auto* c = qobject_cast<QComboBox*>(target))
+            connect(c, &QComboBox::currentIndexChanged, this, [wire](int index) {
+                if (index >= 0)
+                    layout::raise(*wire);
+            });
+        else if (auto* o = qobject_cast<QRadioButton*>(target))
+            connect(o, &QRadioButton::toggled, this, [wire](bool on) {
+                if (on)
+                    layout::raise(*wire);
+            });
+        else if (auto* b = qobject_cast<QPushButton*>(target))
+            connect(b, &QPushButton::clicked, this, run);
+    }
+}
+
+void QtWindow::closeEvent(QCloseEvent* event) {
+    FormMain::Form_Unload();
+    event->accept();
+}
+
+QWidget* QtWindow::control(const QString& name) const {
+    const Named* n = slot(fromQt(name));
+    if (!n)
+        return nullptr;
+    return n->widget ? n->widget : notes();
+}
+
+void QtWindow::addName(const Text& name, QWidget* widget, Kind kind) {
+    if (m_byName.size() <= name.size())
+        m_byName.resize(name.size() + 1);
+    m_byName[name.size()].push_back({name, widget, kind});
+}
+
+QtWindow::Named* QtWindow::slot(TextView name) const {
+    if (name.size() >= m_byName.size())
+        return nullptr;
+    for (const Named& n : m_byName[name.size()])
+        if (n.name == name)
+            return const_cast<Named*>(&n);
+    return nullptr;
+}
+
+const QtWindow::Named& QtWindow::entry(const Text& name) const {
+    Named* found = slot(name);
+    if (!found)
+        err::raise(err::NoSuchControl);
+    if (!found->widget)
+        notes();
+    return *found;
+}
+
+QWidget* QtWindow::need(const Text& name) const {
+    return entry(name).widget;
+}
+
+QComboBox* QtWindow::list(const Text& name) const {
+    auto* c = qobject_cast<QComboBox*>(need(name));
+    if (!c)
+        err::raise(err::NoSuchControl);
+    return c;
+}
+
+QScrollBar* QtWindow::spinner(const Text& name) const {
+    auto* s = qobject_cast<QScrollBar*>(need(name));
+    if (!s)
+        err::raise(err::NoSuchControl);
+    return s;
+}
+
+Text QtWindow::text(const Text& name) const {
+    const Named* n = slot(name);
+    if (!n)
+        err::raise(err::NoSuchControl);
+    switch (n->kind) {
+    case Kind::Field:
+        return fromQt(static_cast<QLineEdit*>(n->widget)->text());
+    case Kind::Label:
+        return fromQt(static_cast<QLabel*>(n->widget)->text());
+    case Kind::Button:
+    case Kind::Option:
+        return fromQt(static_cast<QAbstractButton*>(n->widget)->text());
+    case Kind::List: {
+        auto* c = static_cast<QComboBox*>(n->widget);
+        return c->currentIndex() < 0 ? Text() : fromQt(c->currentText());
+    }
+    case Kind::Notes:
+        return m_infoText; // the box need not exist for that
+    case Kind::Spinner:
+    case Kind::Other:
+        break;
+    }
+    return Text();
+}
+
+void QtWindow::setText(const Text& name, const Text& text) {
+    const Named& n = entry(name);
+    switch (n.kind) {
+    case Kind::Field: {
+        auto* e = static_cast<QLineEdit*>(n.widget);
+        // The same text changes nothing and raises no change event; skipping
+        // it spares a text layout on every spinner follow-up.
+        if (QStringView(e->text()) != toQtView(text))
+            e->setText(toQt(text)); // raises textChanged before it returns
+        return;
+    }
+    case Kind::Label: {
+        auto* l = static_cast<QLabel*>(n.widget);
+        if (QStringView(l->text()) != toQtView(text))
+            l->setText(toQt(text));
+        return;
+    }
+    case Kind::Button:
+    case Kind::Option:
+        static_cast<QAbstractButton*>(n.widget)->setText(toQt(text));
+        return;
+    case Kind::Notes:
+        m_infoText = text;
+        static_cast<QPlainTextEdit*>(n.widget)->setPlainText(displayText(toQt(text)));
+        return;
+    case Kind::List:
+    case Kind::Spinner:
+    case Kind::Other:
+        break;
+    }
+    err::raise(err::InvalidPropertyValue);
+}
+
+Text QtWindow::toolTip(const Text& name) const {
+    return fromQt(need(name)->toolTip());
+}
+void QtWindow::setToolTip(const Text& name, const Text& text) {
+    need(name)->setToolTip(toQt(text));
+}
+
+bool QtWindow::isVisible(const Text& name) const {
+    if (!m_notes && name == u"info")
+        return !m_notesHidden;
+    return !need(name)->isHidden();
+}
+void QtWindow::setVisible(const Text& name, bool visible) {
+    if (!m_notes && name == u"info") {
+        m_notesHidden = !visible;
+        if (!visible)
+            return; // hidden, it need not exist
+    }
+    need(name)->setVisible(visible);
+}
+
+bool QtWindow::isSelected(const Text& name) const {
+    const Named& n = entry(name);
+    if (n.kind != Kind::Option)
+        err::raise(err::NoSuchControl);
+    return static_cast<QRadioButton*>(n.widget)->isChecked();
+}
+
+void QtWindow::select(const Text& name) {
+    auto* b = qobject_cast<QRadioButton*>(need(name));
+    if (!b)
+        err::raise(err::NoSuchControl);
+    b->setChecked(true);
+}
+
+int QtWindow::spinnerValue(const Text& name) const {
+    return spinner(name)->value();
+}
+
+void QtWindow::setSpinnerValue(const Text& name, int value) {
+    QScrollBar* s = spinner(name);
+    // Qt would clamp silently; the program relies on the refusal.
+    if (value < s->minimum() || value > s->maximum())
+        err::raise(err::InvalidPropertyValue);
+    s->setValue(value);
+}
+
+void QtWindow::listAdd(const Text& name, const Text& entry) {
+    QComboBox* c = list(name);
+    const bool wasEmpty = c->count() == 0;
+    {
+        // Qt selects the first entry of an empty list by itself; the list
+        // only changes its selection when the program or the user sets it.
+        const QSignalBlocker blocker(c);
+        c->addItem(toQt(entry));
+        if (wasEmpty)
+            c->setCurrentIndex(-1);
+    }
+}
+
+int QtWindow::listCount(const Text& name) const {
+    return list(name)->count();
+}
+Text QtWindow::listEntry(const Text& name, int index) const {
+    return fromQt(list(name)->itemText(index));
+}
+int QtWindow::listIndex(const Text& name) const {
+    return list(name)->currentIndex();
+}
+
+void QtWindow::setListIndex(const Text& name, int index) {
+    QComboBox* c = list(name);
+    if (index < -1 || index >= c->count())
+        err::raise(err::InvalidPropertyValue);
+    c->setCurrentIndex(index);
+}
+
+void QtWindow::setFocus(const Text& name) {
+    QWidget* w = need(name);
+    if (!QWidget::isVisible())
+        err::raise(err::InvalidCall); // a hidden window cannot take the focus
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+Text QtWindow::focusName() const {
+    QWidget* f = focusWidget();
+    return f ? fromQt(f->objectName()) : Text();
+}
+
+void QtWindow::show() {
+    QWidget::show();
+    activateWindow();
+}
+
+bool QtWindow::isShown() const {
+    return QWidget::isVisible();
+}
+
+double QtWindow::left() const {
+    return x() * TwipsPerPixel;
+}
+double QtWindow::top() const {
+    return y() * TwipsPerPixel;
+}
+double QtWindow::width() const {
+    return QWidget::width() * TwipsPerPixel + FrameWidth;
+}
+double QtWindow::height() const {
+    return QWidget::height() * TwipsPerPixel + FrameHeight;
+}
+void QtWindow::setLeft(double twips) {
+    move(px(twips), y());
+}
+void QtWindow::setTop(double twips) {
+    move(x(), px(twips));
+}
+void QtWindow::setWidth(double twips) {
+    setFixedWidth(px(twips - FrameWidth));
+    updateFocusStops();
+}
+
+namespace {
+
+QIcon drawIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(0, 0, 32, 32), QColor(0x80, 0x00, 0x80));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x00, 0x20));
+    for (QPoint c : {QPoint(3, 3), QPoint(28, 3), QPoint(3, 28), QPoint(28, 28)})
+        p.drawEllipse(c, 2, 2);
+    QPainterPath zigzag;
+    zigzag.moveTo(5, 26);
+    zigzag.lineTo(12, 19);
+    zigzag.lineTo(15, 22);
+    zigzag.lineTo(22, 12);
+    zigzag.lineTo(24, 15);
+    zigzag.lineTo(28, 6);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x20, 0x00, 0x20), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(zigzag.translated(1.5, 1.5));
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(zigzag);
+    p.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+// Drawn once: the application and the window both carry it.
+QIcon glidwerkIcon() {
+    static const QIcon icon = drawIcon();
+    return icon;
+}

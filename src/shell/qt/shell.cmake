@@ -1,0 +1,34 @@
+# The Linux shell: the Qt window and the real platform.
+add_library(glidwerk_qt STATIC
+    shell/qt/qtwindow.cpp
+    shell/qt/qtplatform.cpp
+)
+target_link_libraries(glidwerk_qt PUBLIC glidwerk_core glidwerk_files Qt6::Widgets)
+
+add_executable(glidwerk shell/qt/main.cpp)
+target_link_libraries(glidwerk PRIVATE glidwerk_qt)
+
+# The data files beside the executable, as in the installed folder. The
+# settings file is the user's once it is there (default aircraft, window
+# position, aircraft added by hand): only a missing one is put in place.
+configure_file(${PROJECT_SOURCE_DIR}/data/glidwerk.txt ${CMAKE_BINARY_DIR}/glidwerk.txt COPYONLY)
+set(GLIDWERK_SETTINGS_SOURCE ${PROJECT_SOURCE_DIR}/data/glidwerk.ini)
+set(GLIDWERK_SETTINGS_FOLDER ${CMAKE_BINARY_DIR})
+include(${PROJECT_SOURCE_DIR}/cmake/place-settings.cmake)
+
+# The installed program is a portable folder: the executable with its
+# settings file and help text beside it, the desktop entry and the icon.
+install(TARGETS glidwerk RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/data/glidwerk.txt
+              ${PROJECT_SOURCE_DIR}/data/desktop/glidwerk.svg
+              ${PROJECT_SOURCE_DIR}/data/desktop/glidwerk.desktop.in
+        DESTINATION .)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/install-desktop-entry
+                 ${PROJECT_SOURCE_DIR}/scripts/upgrade DESTINATION .)
+# The settings file holds the user's aircraft and window position: an
+# install over an existing folder never replaces it.
+install(CODE "
+    set(GLIDWERK_SETTINGS_SOURCE \"${PROJECT_SOURCE_DIR}/data/glidwerk.ini\")
+    set(GLIDWERK_SETTINGS_FOLDER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/place-settings.cmake\")
+")

@@ -1,0 +1,143 @@
+#include "shell/win32/win32files.h"
+
+#include <windows.h>
+
+namespace files {
+
+namespace {
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : m_h(h) {}
+    ~Handle() {
+        if (valid())
+            CloseHandle(m_h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return m_h != INVALID_HANDLE_VALUE && m_h != nullptr; }
+    HANDLE get() const { return m_h; }
+    bool close() {
+        const bool ok = CloseHandle(m_h) != 0;
+        m_h = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE m_h;
+};
+
+bool writeAll(HANDLE h, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk =
+            bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!WriteFile(h, bytes.data(), chunk, &written, nullptr) || written == 0)
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+std::wstring folderOf(const std::wstring& path) {
+    const size_t cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? std::wstring(L".") : path.substr(0, cut);
+}
+
+// The whole new content in one prepared write over the old, then cut to its
+// length and flushed: where the file cannot be replaced.
+bool writeInPlace(const std::wstring& path, std::string_view bytes) {
+    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid())
+        return false;
+    // Room first: a full disk fails here, before a byte of the old changes.
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h.get(), &size))
+        return false;
+    if (static_cast<ULONGLONG>(size.QuadPart) < bytes.size()) {
+        LARGE_INTEGER grow;
+        grow.QuadPart = static_cast<LONGLONG>(bytes.size());
+        if (!SetFilePointerEx(h.get(), grow, nullptr, FILE_BEGIN) || !SetEndOfFile(h.get()))
+            return false;
+    }
+    LARGE_INTEGER zero{};
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(bytes.size());
+    return SetFilePointerEx(h.get(), zero, nullptr, FILE_BEGIN) && writeAll(h.get(), bytes) &&
+           SetFilePointerEx(h.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(h.get()) &&
+           FlushFileBuffers(h.get()) && h.close();
+}
+
+} // namespace
+
+ReadResult readWhole(const std::wstring& path, std::string& bytes) {
+    bytes.clear();
+    if (path.empty())
+        return ReadResult::Missing;
+    Handle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) {
+        const DWORD e = GetLastError();
+        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadResult::Missing
+                                                                      : ReadResult::Unreadable;
+    }
+    // One read into a buffer that holds a usual settings file whole: each
+    // call is a round trip to the system, under Wine to its server.
+    std::string out(64 * 1024, '\0');
+    size_t used = 0;
+    for (;;) {
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        DWORD got = 0;
+        if (!ReadFile(h.get(), &out[used], static_cast<DWORD>(out.size() - used), &got, nullptr))
+            return ReadResult::Unreadable;
+        used += got;
+        if (used < out.size())
+            break; // less than asked for: the end of the file
+    }
+    out.resize(used);
+    bytes.swap(out);
+    return ReadResult::Ok;
+}
+
+// The rule: a new file, written whole and flushed beside the old, replaces
+// it (ReplaceFileW keeps its attributes, security and streams) wherever
+// that can be done; a file with further hard links, or in a folder where no
+// new file can be made, is written in place. A read-only file is not written.
+bool writeWhole(const std::wstring& path, std::string_view bytes) {
+    if (path.empty())
+        return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return false;
+    if (exists) {
+        Handle h(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (h.valid() && GetFileInformationByHandle(h.get(), &info) && info.nNumberOfLinks > 1)
+            return writeInPlace(path, bytes);
+    }
+    wchar_t temp[MAX_PATH + 1];
+    if (GetTempFileNameW(folderOf(path).c_str(), L"glw", 0, temp) == 0)
+        return exists && writeInPlace(path, bytes);
+    {
+        Handle h(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr));
+        if (!h.valid() || !writeAll(h.get(), bytes) || !FlushFileBuffers(h.get()) || !h.close()) {
+            DeleteFileW(temp);
+            return false;
+        }
+    }
+    const bool replaced = exists
+                              ? ReplaceFileW(path.c_str(), temp, nullptr,
+                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                              : MoveFileExW(temp, path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (replaced)
+        return true;
+    DeleteFileW(temp);
+    return exists && writeInPlace(path, bytes);
+}
+
+} // namespace files

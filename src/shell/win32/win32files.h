@@ -1,0 +1,19 @@
+// Reading a file whole and replacing its content without ever leaving it
+// half-written, on Windows. Paths are UTF-16, as the wide functions take them.
+#pragma once
+
+#include "base/platform.h" // ReadResult
+
+#include <string>
+#include <string_view>
+
+namespace files {
+
+// The whole file into bytes; bytes stay empty unless the result is Ok.
+ReadResult readWhole(const std::wstring& path, std::string& bytes);
+
+// Gives the file exactly these bytes, or leaves it as it was and returns
+// false. The file's attributes, security and hard links are kept.
+bool writeWhole(const std::wstring& path, std::string_view bytes);
+
+} // namespace files

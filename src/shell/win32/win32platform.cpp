@@ -1,0 +1,202 @@
+#include "shell/win32/win32platform.h"
+
+#include "base/errors.h"
+#include "shell/win32/dpi.h"
+#include "shell/win32/handles.h"
+#include "shell/win32/win32files.h"
+#include "shell/win32/wtext.h"
+
+#include <shellapi.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring modulePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// A text of the version resource's string table, read back at run time.
+Text versionString(const std::vector<char>& block, const wchar_t* name) {
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    }* translations = nullptr;
+    UINT size = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void**>(&translations), &size) ||
+        size < sizeof(Translation))
+        return Text();
+    wchar_t key[128];
+    wsprintfW(key, L"\\StringFileInfo\\%04x%04x\\%s", translations[0].language,
+              translations[0].codePage, name);
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), key, reinterpret_cast<void**>(&value), &length) || !value)
+        return Text();
+    return fromWide(std::wstring_view(value, length > 0 ? length - 1 : 0));
+}
+
+using GetVersionExFunction = BOOL(WINAPI*)(OSVERSIONINFOA*);
+
+// The version query of the named library, loaded for the call: 53 when it
+// cannot be loaded, 0 when it has no such function or the query fails.
+int queryVersion(const wchar_t* library, const char* function, OsVersionInfo& info) {
+    const win32::Module module(library);
+    if (!module)
+        err::raise(err::FileNotFound);
+    // Through the generic function pointer type, which may be cast to any other.
+    const auto query = reinterpret_cast<GetVersionExFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module.get(), function)));
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    const int ok = query ? query(&v) : 0;
+    info.dwMajorVersion = v.dwMajorVersion;
+    info.dwMinorVersion = v.dwMinorVersion;
+    info.dwBuildNumber = v.dwBuildNumber;
+    info.dwPlatformId = v.dwPlatformId;
+    return ok;
+}
+
+} // namespace
+
+void Win32Platform::beep() {
+    MessageBeep(MB_OK);
+}
+
+void Win32Platform::messageBox(const Text& text, const Text& title, MessageIcon icon) {
+    MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(),
+                MB_OK | (icon == MessageIcon::Stop ? MB_ICONSTOP : 0));
+}
+
+Text Win32Platform::exeDir() const {
+    const std::wstring path = modulePath();
+    return fromWide(std::wstring_view(path).substr(0, path.find_last_of(L'\\')));
+}
+
+Text Win32Platform::exeName() const {
+    std::wstring name = modulePath();
+    name = name.substr(name.find_last_of(L'\\') + 1);
+    const size_t dot = name.find_last_of(L'.');
+    return fromWide(dot == std::wstring::npos ? name : name.substr(0, dot));
+}
+
+Text Win32Platform::pathSeparator() const {
+    return u"\\";
+}
+
+VersionFacts Win32Platform::version() const {
+    VersionFacts v;
+    const std::wstring path = modulePath();
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    std::vector<char> block(size);
+    if (size == 0 || !GetFileVersionInfoW(path.c_str(), 0, size, block.data()))
+        return v;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+        v.major = HIWORD(fixed->dwFileVersionMS);
+        v.minor = LOWORD(fixed->dwFileVersionMS);
+        v.revision = HIWORD(fixed->dwFileVersionLS);
+    }
+    v.companyName = versionString(block, L"CompanyName");
+    v.legalCopyright = versionString(block, L"LegalCopyright");
+    v.legalTrademarks = versionString(block, L"LegalTrademarks");
+    v.comments = versionString(block, L"Comments");
+    return v;
+}
+
+int64_t Win32Platform::fileLength(const Text& path) const {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        err::raise(err::FileNotFound);
+    return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+ReadResult Win32Platform::readFile(const Text& path, std::string& bytes) const {
+    return files::readWhole(wide(path), bytes);
+}
+
+bool Win32Platform::writeFile(const Text& path, const std::string& bytes) {
+    return files::writeWhole(wide(path), bytes);
+}
+
+numbers::NumberFormat Win32Platform::numberFormat() const {
+    numbers::NumberFormat format;
+    wchar_t buffer[16];
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 16) > 1)
+        format.decimal = fromWide(buffer);
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SNEGATIVESIGN, buffer, 16) > 1)
+        format.minus = fromWide(buffer);
+    return format;
+}
+
+SettingsCodePage Win32Platform::settingsCodePage() const {
+    // The ANSI code page, as Windows' own profile functions read the file.
+    return SettingsCodePage{static_cast<int>(GetACP()), false};
+}
+
+double Win32Platform::screenWidth() const {
+    return GetSystemMetrics(SM_CXSCREEN) * win32::twipsPerPixel(win32::systemDpi());
+}
+
+double Win32Platform::screenHeight() const {
+    return GetSystemMetrics(SM_CYSCREEN) * win32::twipsPerPixel(win32::systemDpi());
+}
+
+int Win32Platform::getVersionEx(OsVersionInfo& info) {
+    return queryVersion(L"kernel32", "GetVersionExA", info);
+}
+
+int Win32Platform::getVersionExFallback(OsVersionInfo& info) {
+    // The 16-bit library "kernel", which no 64-bit Windows has: 53 as well.
+    return queryVersion(L"kernel", "GetVersionEx", info);
+}
+
+int Win32Platform::getWindowsDirectory(char* buf, int size) {
+    return static_cast<int>(GetWindowsDirectoryA(buf, static_cast<UINT>(size)));
+}
+
+Text Win32Platform::currentDir() const {
+    std::wstring dir(MAX_PATH, L'\0');
+    DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
+    if (n >= dir.size()) {
+        dir.resize(n);
+        n = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
+    }
+    dir.resize(n);
+    return fromWide(dir);
+}
+
+void Win32Platform::setCurrentDir(const Text& dir) {
+    if (dir.empty() || !SetCurrentDirectoryW(wide(dir).c_str()))
+        err::raise(err::PathNotFound);
+}
+
+void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
+    // The prefix names the command interpreter's way of opening a file; no
+    // command line is built from the path: the system opens the file as the
+    // one target, so "&" or "|" in a folder's name start nothing. Without
+    // SEE_MASK_DOENVSUBST: a folder named "%TEMP%" is that folder, not the
+    // one the variable names.
+    (void)prefix;
+    const std::wstring file = wide(path);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC; // our own message on failure
+    info.lpVerb = L"open";
+    info.lpFile = file.c_str();
+    info.nShow = showMode;
+    if (!ShellExecuteExW(&info))
+        err::raise(err::FileNotFound);
+}

@@ -1,0 +1,36 @@
+// The platform as the Windows program meets it: MessageBoxW and MessageBeep,
+// the executable's path and version resource, the screen, the user's number
+// format, the ANSI code page, whole-file reads and safe writes, the version
+// and Windows-directory queries of kernel32, the current directory, and
+// ShellExecuteExW to open a file.
+#pragma once
+
+#include "base/platform.h"
+
+#include <windows.h>
+
+class Win32Platform : public Platform {
+public:
+    void beep() override;
+    void messageBox(const Text& text, const Text& title, MessageIcon icon) override;
+    Text exeDir() const override;
+    Text exeName() const override;
+    Text pathSeparator() const override;
+    VersionFacts version() const override;
+    int64_t fileLength(const Text& path) const override;
+    ReadResult readFile(const Text& path, std::string& bytes) const override;
+    bool writeFile(const Text& path, const std::string& bytes) override;
+    numbers::NumberFormat numberFormat() const override;
+    SettingsCodePage settingsCodePage() const override;
+    double screenWidth() const override;
+    double screenHeight() const override;
+    int getVersionEx(OsVersionInfo& info) override;
+    int getVersionExFallback(OsVersionInfo& info) override;
+    int getWindowsDirectory(char* buf, int size) override;
+    Text currentDir() const override;
+    void setCurrentDir(const Text& dir) override;
+    void launch(const Text& prefix, const Text& path, int showMode) override;
+
+    // The window that owns the message boxes.
+    HWND owner = nullptr;
+};

@@ -1,0 +1,743 @@
+#include "shell/win32/win32window.h"
+
+#include "base/errors.h"
+#include "shell/win32/dpi.h"
+#include "shell/win32/handles.h"
+#include "shell/win32/wtext.h"
+#include "ui/formmain_handlers.h"
+#include "ui/layout.h"
+
+#include <cmath>
+#include <commctrl.h>
+
+namespace {
+
+const COLORREF Background = RGB(0xE0, 0xE0, 0xE0);
+const COLORREF Grey = RGB(0xC0, 0xC0, 0xC0);
+const COLORREF NotesText = RGB(0x00, 0x00, 0x40);
+
+const wchar_t* const ClassName = L"glidwerkFormMain";
+// A drop-down list's window is as high as the list it opens.
+constexpr int DropDownHeight = 3000;
+const UINT MakeTipsMessage = WM_APP + 1;
+
+Text windowText(HWND w) {
+    // One message for the usual short text; its length first only for a long one.
+    wchar_t small[64];
+    const int got = GetWindowTextW(w, small, 64);
+    if (got < 63)
+        return fromWide(std::wstring_view(small, static_cast<size_t>(got)));
+    const int n = GetWindowTextLengthW(w);
+    std::wstring buffer(static_cast<size_t>(n) + 1, L'\0');
+    const int all = GetWindowTextW(w, buffer.data(), n + 1);
+    return fromWide(std::wstring_view(buffer.data(), static_cast<size_t>(all)));
+}
+
+// The notes box shows line breaks as CR LF.
+std::wstring withCrLf(TextView text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r') {
+            out += L"\r\n";
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += L"\r\n";
+        } else {
+            out.push_back(static_cast<wchar_t>(c));
+        }
+    }
+    return out;
+}
+
+// "MS Sans Serif" at the size asked for where Windows has it, else the
+// dialog font at that size.
+win32::GdiObject<HFONT> makeFont(int pixels, const wchar_t* face) {
+    LOGFONTW lf{};
+    lf.lfHeight = -pixels;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    win32::GdiObject<HFONT> font(CreateFontIndirectW(&lf));
+    wchar_t got[LF_FACESIZE] = {};
+    {
+        win32::WindowDC screen;
+        win32::Selection selected(screen.get(), font.get());
+        GetTextFaceW(screen.get(), LF_FACESIZE, got);
+    }
+    if (lstrcmpiW(got, face) == 0)
+        return font;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfMessageFont.lfHeight = -pixels;
+    return win32::GdiObject<HFONT>(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (window && window->hwnd())
+        return window->handle(message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+Win32Window::Win32Window(HINSTANCE instance) : m_instance(instance) {
+    INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&common);
+    m_twipsPerPixel = win32::twipsPerPixel(win32::systemDpi());
+    m_background.reset(CreateSolidBrush(Background));
+    m_grey.reset(CreateSolidBrush(Grey));
+    // The layout's 9.75 and 12 points.
+    m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
+    m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, L"GLIDWERK");
+    wc.hIconSm = wc.hIcon;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = m_background.get();
+    wc.lpszClassName = ClassName;
+    RegisterClassExW(&wc);
+
+    // Fixed size, a close button only.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    const layout::Window& form = layout::formMain();
+    RECT r{0, 0, px(form.clientWidth), px(form.clientHeight)};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    const std::wstring title = wide(text::fromUtf8(form.title));
+    HWND hwnd =
+        CreateWindowExW(0, ClassName, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
+    m_hwnd = hwnd;
+    // The monitor the window opens on may have another DPI than the system's.
+    const int dpi = win32::windowDpi(hwnd);
+    if (std::lround(win32::twipsPerPixel(dpi) * 1000) != std::lround(m_twipsPerPixel * 1000)) {
+        applyDpi(dpi);
+        RECT outer{0, 0, px(form.clientWidth), px(form.clientHeight)};
+        AdjustWindowRectEx(&outer, style, FALSE, 0);
+        SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    build();
+}
+
+Win32Window::~Win32Window() {
+    if (IsWindow(m_hwnd))
+        DestroyWindow(m_hwnd);
+}
+
+int Win32Window::px(double twips) const {
+    return static_cast<int>(std::lround(twips / m_twipsPerPixel));
+}
+
+// The control's window, made with the state the control has now, in its
+// place among its siblings: the dialog manager's Tab order is their order.
+void Win32Window::realize(Named& n) {
+    if (n.hwnd)
+        return;
+    const std::wstring caption = n.kind == Kind::Notes ? withCrLf(m_infoText) : wide(n.text);
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | n.style | (n.visible ? WS_VISIBLE : 0) |
+                        (n.stopNow ? WS_TABSTOP : 0);
+    const auto id = static_cast<INT_PTR>(&n - m_controls.data() + 100);
+    m_realizing = true;
+    HWND c = CreateWindowExW(0, n.windowClass, caption.c_str(), style, px(n.twips.left),
+                             px(n.twips.top), px(n.twips.width), px(n.twips.height), m_hwnd,
+                             reinterpret_cast<HMENU>(id), m_instance, nullptr);
+    n.hwnd = c;
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(n.big ? m_bigFont.get() : m_font.get()),
+                 FALSE);
+    switch (n.kind) {
+    case Kind::Spinner: {
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS | SIF_PAGE, -32767, 32767, 0, m_spinner, 0};
+        SetScrollInfo(c, SB_CTL, &si, FALSE);
+        break;
+    }
+    case Kind::Option:
+        if (n.checked)
+            SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
+        break;
+    case Kind::List:
+        for (const Text& e : n.entries)
+            SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(e).c_str()));
+        if (n.index >= 0)
+            SendMessageW(c, CB_SETCURSEL, static_cast<WPARAM>(n.index), 0);
+        break;
+    default:
+        break;
+    }
+    // A new window goes beneath its siblings; one made after a later
+    // control's is moved up to follow the one before it.
+    const Named* before = nullptr;
+    bool laterMade = false;
+    for (const Named& other : m_controls) {
+        if (&other < &n && other.hwnd)
+            before = &other;
+        else if (&other > &n && other.hwnd)
+            laterMade = true;
+    }
+    if (laterMade)
+        SetWindowPos(c, before ? before->hwnd : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (m_tips && !n.tooltip.empty())
+        registerTip(n, false);
+    m_realizing = false;
+}
+
+bool Win32Window::inView(const Named& n) const {
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    return n.visible && px(n.twips.left) < client.right;
+}
+
+void Win32Window::realizeInView() {
+    if (!m_live)
+        return;
+    for (Named& n : m_controls)
+        if (!n.hwnd && inView(n))
+            realize(n);
+}
+
+// A field's change event, raised for the program's writes and the user's edits alike.
+void Win32Window::changed(const Named& field) {
+    if (field.wire)
+        layout::raise(*field.wire);
+}
+
+// The class and style of each kind of the layout's controls.
+void Win32Window::build() {
+    const layout::Window& form = layout::formMain();
+    m_controls.reserve(form.count);
+    for (const layout::Control& c : form) {
+        Named n;
+        n.row = &c;
+        n.name = text::fromLatin1(c.name);
+        n.text = text::fromUtf8(c.caption);
+        if (c.tooltip)
+            n.tooltip = text::fromUtf8(c.tooltip);
+        n.wire = layout::wireOf(layout::formMainWiring(), n.name);
+        n.twips = Place{c.place.left, c.place.top, c.place.width, c.place.height};
+        n.big = c.font == layout::Font::Symbol;
+        n.tabStop = n.stopNow = layout::isTabStop(c.kind);
+        DWORD style = (c.flags & layout::GroupStart) ? WS_GROUP : 0;
+        switch (c.kind) {
+        case layout::Kind::Label:
+            n.windowClass = L"STATIC";
+            n.kind = Kind::Label;
+            // No field in their rows: no prefix matching, so their access
+            // keys lead nowhere (the caption is drawn with its underline all the same).
+            style |= (c.flags & layout::NoKeyTarget) ? SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY
+                                                     : SS_LEFT | SS_NOTIFY;
+            break;
+        case layout::Kind::Field:
+            n.windowClass = L"EDIT";
+            n.kind = Kind::Field;
+            style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER;
+            break;
+        case layout::Kind::Option:
+            n.windowClass = L"BUTTON";
+            n.kind = Kind::Option;
+            style |= BS_AUTORADIOBUTTON;
+            if (c.flags & layout::CaptionLeft)
+                style |= BS_LEFTTEXT;
+            if (c.flags & layout::AlignRight)
+                style |= BS_RIGHT;
+            break;
+        case layout::Kind::Button:
+            n.windowClass = L"BUTTON";
+            n.kind = Kind::Button;
+            style |= BS_PUSHBUTTON;
+            break;
+        case layout::Kind::List:
+            n.windowClass = L"COMBOBOX";
+            n.kind = Kind::List;
+            style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+            n.twips.height = DropDownHeight; // a drop-down list's height includes its open list
+            break;
+        case layout::Kind::Spinner:
+            n.windowClass = L"SCROLLBAR";
+            n.kind = Kind::Spinner;
+            style |= SBS_VERT;
+            break;
+        case layout::Kind::Notes:
+            n.windowClass = L"EDIT";
+            n.kind = Kind::Notes;
+            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+            break;
+        case layout::Kind::Frame: // borderless and of the window's colour
+        case layout::Kind::Line:
+            n.windowClass = L"STATIC";
+            n.kind = Kind::Other;
+            break;
+        }
+        n.style = style;
+        m_controls.push_back(n);
+    }
+    checkOnly(entry(u"Option2(1)"));
+}
+
+const Win32Window::Named& Win32Window::entry(const Text& name) const {
+    for (const Named& n : m_controls)
+        if (n.name == name)
+            return n;
+    err::raise(err::NoSuchControl);
+}
+
+const Win32Window::Named* Win32Window::byWindow(HWND w) const {
+    if (!w)
+        return nullptr;
+    for (const Named& n : m_controls)
+        if (n.hwnd == w)
+            return &n;
+    return nullptr;
+}
+
+HWND Win32Window::control(const Text& name) {
+    for (Named& n : m_controls)
+        if (n.name == name) {
+            realize(n);
+            return n.hwnd;
+        }
+    return nullptr;
+}
+
+// Within an option group only the selected button is a Tab stop, and a
+// control outside the window's visible width is none.
+void Win32Window::applyDpi(int dpi) {
+    m_twipsPerPixel = win32::twipsPerPixel(dpi);
+    // The old fonts go once no control holds them any more.
+    win32::GdiObject<HFONT> oldFont = std::move(m_font), oldBig = std::move(m_bigFont);
+    m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
+    m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
+    for (const Named& n : m_controls) {
+        if (!n.hwnd)
+            continue;
+        SetWindowPos(n.hwnd, nullptr, px(n.twips.left), px(n.twips.top), px(n.twips.width),
+                     px(n.twips.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(n.hwnd, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(n.big ? m_bigFont.get() : m_font.get()), TRUE);
+    }
+}
+
+void Win32Window::updateTabStops() {
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    for (Named& n : m_controls) {
+        bool stop = n.tabStop;
+        if (n.kind == Kind::Option)
+            stop = n.checked;
+        if (px(n.twips.left) >= client.right)
+            stop = false;
+        if (stop == n.stopNow)
+            continue; // only the changes go to the system
+        n.stopNow = stop;
+        if (!n.hwnd)
+            continue; // made with it
+        const LONG_PTR style = GetWindowLongPtrW(n.hwnd, GWL_STYLE);
+        SetWindowLongPtrW(n.hwnd, GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+    }
+}
+
+Text Win32Window::text(const Text& name) const {
+    const Named& n = entry(name);
+    switch (n.kind) {
+    case Kind::Notes:
+        return m_infoText;
+    case Kind::List:
+        return listEntry(name, n.index);
+    case Kind::Spinner:
+    case Kind::Other:
+        return Text();
+    default:
+        return n.text;
+    }
+}
+
+void Win32Window::setText(const Text& name, const Text& text) {
+    Named& n = entry(name);
+    switch (n.kind) {
+    case Kind::Field:
+    case Kind::Label:
+    case Kind::Button:
+    case Kind::Option:
+        // The same text changes nothing and raises no change event.
+        if (n.text != text) {
+            n.text = text;
+            if (n.hwnd) {
+                const Named* outer = m_writing;
+                m_writing = &n; // its EN_CHANGE is not the user's
+                SetWindowTextW(n.hwnd, wide(text).c_str());
+                m_writing = outer;
+            }
+            if (n.kind == Kind::Field)
+                changed(n); // before the write returns, as the user's edit would
+        }
+        return;
+    case Kind::Notes:
+        m_infoText = text;
+        if (n.hwnd)
+            SetWindowTextW(n.hwnd, withCrLf(text).c_str());
+        return;
+    default:
+        err::raise(err::InvalidPropertyValue);
+    }
+}
+
+Text Win32Window::toolTip(const Text& name) const {
+    return entry(name).tooltip;
+}
+
+void Win32Window::setToolTip(const Text& name, const Text& text) {
+    Named& n = entry(name);
+    const bool had = !n.tooltip.empty();
+    n.tooltip = text;
+    if (m_tips && n.hwnd)
+        registerTip(n, had);
+}
+
+void Win32Window::registerTip(const Named& n, bool update) {
+    std::wstring tip = wide(n.tooltip);
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = m_hwnd;
+    info.uId = reinterpret_cast<UINT_PTR>(n.hwnd);
+    info.lpszText = tip.data();
+    SendMessageW(m_tips, update ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
+                 reinterpret_cast<LPARAM>(&info));
+}
+
+// The tooltips come once the window is up: nobody points at a control
+// before it is shown, and the start shows the window sooner without them.
+void Win32Window::makeTips() {
+    if (m_tips)
+        return;
+    m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd,
+                             nullptr, m_instance, nullptr);
+    for (const Named& n : m_controls)
+        if (n.hwnd && !n.tooltip.empty())
+            registerTip(n, false);
+}
+
+bool Win32Window::isVisible(const Text& name) const {
+    return entry(name).visible;
+}
+
+void Win32Window::setVisible(const Text& name, bool visible) {
+    Named& n = entry(name);
+    n.visible = visible;
+    if (n.hwnd)
+        ShowWindow(n.hwnd, visible ? SW_SHOWNA : SW_HIDE);
+    else if (m_live && inView(n))
+        realize(n);
+}
+
+int Win32Window::optionIndex(const Named& n) const {
+    const size_t open = n.name.find(u'(');
+    return n.name[open + 1] - u'0';
+}
+
+bool Win32Window::isSelected(const Text& name) const {
+    const Named& n = entry(name);
+    if (n.kind != Kind::Option)
+        err::raise(err::NoSuchControl);
+    return n.checked;
+}
+
+// Checks the button and clears the others of its array.
+void Win32Window::checkOnly(const Named& chosen) {
+    const Text group = chosen.name.substr(0, chosen.name.find(u'(') + 1);
+    for (Named& n : m_controls) {
+        if (n.kind != Kind::Option || !text::startsWith(n.name, group))
+            continue;
+        const bool on = &n == &chosen;
+        if (n.hwnd &&
+            (n.checked != on || (SendMessageW(n.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) != on))
+            SendMessageW(n.hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        n.checked = on;
+    }
+    updateTabStops();
+}
+
+void Win32Window::select(const Text& name) {
+    const Named& n = entry(name);
+    if (n.kind != Kind::Option)
+        err::raise(err::NoSuchControl);
+    if (n.checked)
+        return;
+    checkOnly(n);
+    if (n.wire) {
+        m_mode = optionIndex(n);
+        layout::raise(*n.wire);
+    }
+}
+
+int Win32Window::spinnerValue(const Text& name) const {
+    entry(name);
+    return m_spinner;
+}
+
+void Win32Window::setSpinnerValue(const Text& name, int value) {
+    const Named& n = entry(name);
+    if (value < -32767 || value > 32767)
+        err::raise(err::InvalidPropertyValue);
+    if (value == m_spinner)
+        return; // silent when set to its own value
+    m_spinner = value;
+    // Redrawn with the next paint, not at once: a keystroke sets it each time.
+    if (n.hwnd) {
+        SetScrollPos(n.hwnd, SB_CTL, value, FALSE);
+        InvalidateRect(n.hwnd, nullptr, FALSE);
+    }
+    if (n.wire)
+        layout::raise(*n.wire);
+}
+
+void Win32Window::spin(int step) {
+    const int value = m_spinner + step;
+    if (value < -32767 || value > 32767)
+        return;
+    setSpinnerValue(u"VScrollRate", value);
+}
+
+// The list is unsorted: entries stay in the order they were added.
+void Win32Window::listAdd(const Text& name, const Text& entryText) {
+    Named& n = entry(name);
+    if (n.kind != Kind::List)
+        err::raise(err::InvalidPropertyValue);
+    n.entries.push_back(entryText);
+    if (n.hwnd)
+        SendMessageW(n.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(entryText).c_str()));
+}
+
+int Win32Window::listCount(const Text& name) const {
+    return static_cast<int>(entry(name).entries.size());
+}
+
+Text Win32Window::listEntry(const Text& name, int index) const {
+    const Named& n = entry(name);
+    if (index < 0 || static_cast<size_t>(index) >= n.entries.size())
+        return Text();
+    return n.entries[static_cast<size_t>(index)];
+}
+
+int Win32Window::listIndex(const Text& name) const {
+    return entry(name).index;
+}
+
+void Win32Window::setListIndex(const Text& name, int index) {
+    Named& n = entry(name);
+    if (index < -1 || index >= listCount(name))
+        err::raise(err::InvalidPropertyValue);
+    const bool changed = index != n.index;
+    n.index = index;
+    if (n.hwnd)
+        SendMessageW(n.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    // A program's choice raises the click event, as the user's does.
+    if (changed && index >= 0 && n.wire)
+        layout::raise(*n.wire);
+}
+
+void Win32Window::setFocus(const Text& name) {
+    Named& n = entry(name);
+    if (!IsWindowVisible(m_hwnd))
+        err::raise(err::InvalidCall); // a hidden window cannot take the focus
+    realize(n);
+    SetFocus(n.hwnd);
+}
+
+Text Win32Window::focusName() const {
+    HWND f = GetFocus();
+    for (const Named& n : m_controls)
+        if (n.hwnd && (n.hwnd == f || (n.kind == Kind::List && IsChild(n.hwnd, f))))
+            return n.name;
+    return Text();
+}
+
+void Win32Window::show() {
+    m_live = true;
+    realizeInView();
+    ShowWindow(m_hwnd, SW_SHOW);
+    SetForegroundWindow(m_hwnd);
+    UpdateWindow(m_hwnd);
+    PostMessageW(m_hwnd, MakeTipsMessage, 0, 0);
+}
+
+bool Win32Window::isShown() const {
+    return IsWindowVisible(m_hwnd) != 0;
+}
+
+double Win32Window::left() const {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    return r.left * m_twipsPerPixel;
+}
+
+double Win32Window::top() const {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    return r.top * m_twipsPerPixel;
+}
+
+double Win32Window::width() const {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    return (r.right - r.left) * m_twipsPerPixel;
+}
+
+double Win32Window::height() const {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    return (r.bottom - r.top) * m_twipsPerPixel;
+}
+
+void Win32Window::setLeft(double twips) {
+    SetWindowPos(m_hwnd, nullptr, px(twips), static_cast<int>(std::lround(top() / m_twipsPerPixel)),
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::setTop(double twips) {
+    SetWindowPos(m_hwnd, nullptr, static_cast<int>(std::lround(left() / m_twipsPerPixel)),
+                 px(twips), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::setWidth(double twips) {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    SetWindowPos(m_hwnd, nullptr, 0, 0, px(twips), r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    updateTabStops();
+    realizeInView();
+}
+
+void Win32Window::command(HWND from, int code) {
+    Named* n = const_cast<Named*>(byWindow(from));
+    if (!n || m_realizing)
+        return;
+    switch (n->kind) {
+    case Kind::Field:
+        // The program's own write raises its change event itself.
+        if (code != EN_CHANGE || n == m_writing)
+            return;
+        n->text = windowText(n->hwnd);
+        changed(*n);
+        return;
+    case Kind::List:
+        if (code == CBN_SELCHANGE) {
+            const LRESULT i = SendMessageW(n->hwnd, CB_GETCURSEL, 0, 0);
+            n->index = i == CB_ERR ? -1 : static_cast<int>(i);
+            if (n->wire)
+                layout::raise(*n->wire);
+        }
+        return;
+    case Kind::Option:
+        if (code != BN_CLICKED)
+            return;
+        // The button checked itself; its group is made exclusive here, and
+        // a switch of Departure/Approach is its click event.
+        checkOnly(*n);
+        if (n->wire && optionIndex(*n) != m_mode) {
+            m_mode = optionIndex(*n);
+            layout::raise(*n->wire);
+        }
+        return;
+    case Kind::Button:
+        if (code != BN_CLICKED)
+            return;
+        if (n->wire)
+            layout::raise(*n->wire);
+        return;
+    default:
+        return;
+    }
+}
+
+LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam)
+            command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        return 0;
+    case WM_VSCROLL: {
+        if (!lParam || m_realizing)
+            break;
+        // The upper arrow lowers the spinner's value (and so raises the rate).
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+        case SB_PAGEUP:
+            spin(-1);
+            break;
+        case SB_LINEDOWN:
+        case SB_PAGEDOWN:
+            spin(1);
+            break;
+        case SB_THUMBPOSITION:
+            setSpinnerValue(u"VScrollRate", static_cast<short>(HIWORD(wParam)));
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        const Named* n = byWindow(reinterpret_cast<HWND>(lParam));
+        SetBkMode(dc, TRANSPARENT);
+        SetBkColor(dc, Background);
+        if (n && n->row->kind == layout::Kind::Line)
+            return reinterpret_cast<LRESULT>(m_grey.get());
+        if (n && n->kind == Kind::Notes)
+            SetTextColor(dc, NotesText);
+        else if (n && (n->row->flags & layout::GreyCaption))
+            SetTextColor(dc, Grey); // the caption only; the dot is drawn as usual
+        return reinterpret_cast<LRESULT>(m_background.get());
+    }
+    case WM_DRAWITEM: {
+        // The two labels without a field: their captions with the underline
+        // of an access key, which leads nowhere.
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        FillRect(item->hDC, &item->rcItem, m_background.get());
+        SetBkMode(item->hDC, TRANSPARENT);
+        win32::Selection font(item->hDC, m_font.get());
+        const std::wstring caption = wide(windowText(item->hwndItem));
+        RECT r = item->rcItem;
+        DrawTextW(item->hDC, caption.c_str(), -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        return TRUE;
+    }
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another DPI: the layout at the new one, in
+        // the place the system suggests.
+        applyDpi(HIWORD(wParam));
+        const RECT* r = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(m_hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        updateTabStops();
+        return 0;
+    }
+    case MakeTipsMessage:
+        makeTips();
+        return 0;
+    case WM_CLOSE:
+        FormMain::Form_Unload();
+        DestroyWindow(m_hwnd);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(m_hwnd, message, wParam, lParam);
+}

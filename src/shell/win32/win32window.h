@@ -1,0 +1,126 @@
+// FormMain as a native Win32 window: EDIT fields, BUTTON option groups, a
+// SCROLLBAR as the rate spinner, a drop-down COMBOBOX, STATIC labels, the
+// notes as a read-only multi-line EDIT, push buttons with tooltips. It
+// implements the named-control interface, converting the core's texts to
+// wide strings at that interface only, and hands each notification to its
+// handler. Geometry is in twips, turned into pixels at the screen's DPI.
+// A control is first a record of its state; its window is made when it
+// comes into view (or is asked for), with that state: under Wine each
+// window and each message costs a round trip, and the load handler writes
+// some sixty of them before anything is shown.
+#pragma once
+
+#include "base/controls.h"
+#include "shell/win32/handles.h"
+#include "ui/layout.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+#include <windows.h>
+
+class Win32Window : public Controls {
+public:
+    explicit Win32Window(HINSTANCE instance);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    HWND hwnd() const { return m_hwnd; }
+    // The control's window, made now if it has none yet; nullptr for an
+    // unknown name.
+    HWND control(const Text& name);
+
+    Text text(const Text& name) const override;
+    void setText(const Text& name, const Text& text) override;
+    Text toolTip(const Text& name) const override;
+    void setToolTip(const Text& name, const Text& text) override;
+    bool isVisible(const Text& name) const override;
+    void setVisible(const Text& name, bool visible) override;
+    bool isSelected(const Text& name) const override;
+    void select(const Text& name) override;
+    int spinnerValue(const Text& name) const override;
+    void setSpinnerValue(const Text& name, int value) override;
+    void listAdd(const Text& name, const Text& entry) override;
+    int listCount(const Text& name) const override;
+    Text listEntry(const Text& name, int index) const override;
+    int listIndex(const Text& name) const override;
+    void setListIndex(const Text& name, int index) override;
+    void setFocus(const Text& name) override;
+    Text focusName() const override;
+    void show() override;
+    bool isShown() const override;
+    double left() const override;
+    double top() const override;
+    double width() const override;
+    double height() const override;
+    void setLeft(double twips) override;
+    void setTop(double twips) override;
+    void setWidth(double twips) override;
+
+    // A click on the spinner's arrows, as the user makes it: -1 the upper.
+    void spin(int step);
+
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Other };
+
+private:
+    struct Place {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    struct Named {
+        const layout::Control* row = nullptr; // as designed
+        const layout::Wire* wire = nullptr;   // what its event runs, if anything
+        Text name;
+        HWND hwnd = nullptr; // none until it comes into view
+        const wchar_t* windowClass = nullptr;
+        DWORD style = 0; // without WS_VISIBLE and WS_TABSTOP, which are kept below
+        Kind kind = Kind::Other;
+        Place twips;      // its place in the layout, turned into pixels at the DPI
+        bool big = false; // in the 12-point font
+        bool tabStop = false;
+        Text tooltip;
+        // The control's text and check state as last written or changed:
+        // each message to a control is a round trip under Wine, and a
+        // keystroke asks for some thirty of them.
+        Text text;
+        bool checked = false;
+        bool visible = true;
+        bool stopNow = false;      // whether WS_TABSTOP is set now
+        std::vector<Text> entries; // a list's entries
+        int index = -1;            // and its chosen one
+    };
+    const Named& entry(const Text& name) const; // raises 340 for an unknown name
+    const Named* byWindow(HWND w) const;
+    Named& entry(const Text& name) { return const_cast<Named&>(std::as_const(*this).entry(name)); }
+    void build();
+    void realize(Named& n);
+    void realizeInView();
+    bool inView(const Named& n) const;
+    void changed(const Named& field);
+    int px(double twips) const;
+    void applyDpi(int dpi); // places and fonts for a new DPI
+    void updateTabStops();
+    void command(HWND from, int code);
+    void checkOnly(const Named& chosen);
+    void registerTip(const Named& n, bool update);
+    void makeTips();
+    int optionIndex(const Named& n) const;
+
+    HINSTANCE m_instance;
+    HWND m_hwnd = nullptr;
+    HWND m_tips = nullptr;
+    win32::GdiObject<HFONT> m_font;
+    win32::GdiObject<HFONT> m_bigFont;
+    win32::GdiObject<HBRUSH> m_background;
+    win32::GdiObject<HBRUSH> m_grey;
+    double m_twipsPerPixel = 15;
+    bool m_live = false;      // shown once: controls get their windows as they come into view
+    bool m_realizing = false; // a control's window is being made: its notifications are not events
+    std::vector<Named> m_controls;
+    Text m_infoText;
+    int m_mode = 1; // the selected Option2 button
+    int m_spinner = 10000;
+    const Named* m_writing = nullptr; // the field whose text the program is setting
+};

@@ -1,0 +1,101 @@
+// The windows as designed, once for every edition: one row per control in
+// Tab order, and which control raises which handler. The Qt and Win32
+// windows and the tests' table of values are all built from these rows;
+// what only one toolkit needs (classes, styles, buddies' mechanics) stays in
+// its shell.
+#pragma once
+
+#include "base/text.h"
+
+#include <cstddef>
+
+namespace layout {
+
+enum class Kind {
+    Field,   // a single-line text field
+    Label,   // a caption, transparent on the window
+    Button,  // a push button
+    Option,  // an option button of an array "Name(i)"
+    List,    // a drop-down list without typing
+    Spinner, // a vertical scroll bar used as a spinner
+    Notes,   // the multi-line read-only notes box, without border or scroll bars
+    Frame,   // a borderless container
+    Line,    // a line, one pixel wide
+};
+
+enum class Font {
+    Window, // 9.75 points
+    Symbol, // 12 points: the buttons whose caption is one symbol
+    Result, // the window's font for the two results; a shell may narrow it to fit
+};
+
+// Flags of a row.
+enum : unsigned {
+    GroupStart = 1u << 0,  // starts a group of the dialog manager (and of the arrow keys)
+    CaptionLeft = 1u << 1, // an option button with its caption left of the dot
+    AlignRight = 1u << 2,  // that caption aligned to the right of its box
+    GreyCaption = 1u << 3, // the caption in the lines' grey
+    OwnBack = 1u << 4,     // painted in the window's colour by the control itself
+    NoKeyTarget = 1u << 5, // a label in a row without a field: its access key leads nowhere
+};
+
+struct Place {
+    int left, top, width, height; // twips, in the window's client area
+};
+
+struct Control {
+    const char* name;
+    Kind kind;
+    const char* caption; // UTF-8, the designer's text; & marks an access key
+    const char* tooltip; // UTF-8, the designer's tooltip; nullptr for none
+    Place place;
+    Font font;
+    unsigned flags;
+    const char* container; // the frame it stands in, nullptr for the window
+    const char* buddy;     // a label's control that its access key focuses
+};
+
+struct Window {
+    const char* name;
+    const char* title; // UTF-8
+    int clientWidth, clientHeight;
+    const Control* controls;
+    size_t count;
+    const Control* begin() const { return controls; }
+    const Control* end() const { return controls + count; }
+};
+
+// Which handler a control's event runs: a field's or the spinner's change, a
+// list's choice of an entry, an option's selection, a button's click.
+struct Wire {
+    const char* control;
+    void (*handler)();
+};
+
+struct Wiring {
+    const Wire* wires;
+    size_t count;
+    const Wire* begin() const { return wires; }
+    const Wire* end() const { return wires + count; }
+};
+
+const Window& formMain();
+const Wiring& formMainWiring();
+
+// The row of that name, or nullptr.
+const Control* find(const Window& window, TextView name);
+// The control's wire, or nullptr when its events run nothing.
+const Wire* wireOf(const Wiring& wiring, TextView control);
+
+// Runs the wire's handler. A test may take the events instead (nullptr
+// gives them back to the handlers): it sees which wire each toolkit event
+// reached, with no handler run.
+void raise(const Wire& wire);
+using EventSink = void (*)(const Wire& wire);
+void setEventSink(EventSink sink);
+
+// Whether a kind holds a Tab stop in the designer's state (an option only
+// while it is the selected one of its group).
+bool isTabStop(Kind kind);
+
+} // namespace layout

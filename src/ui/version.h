@@ -1,7 +1,0 @@
-// The version facts of this build: numbers from the CMake project, texts
-// from the build settings.
-#pragma once
-
-#include "ui/platform.h"
-
-VersionFacts buildVersion();

@@ -1,0 +1,143 @@
+// The real window's fonts against its boxes: every caption, the widest
+// results and every delivered note fit where the layout puts them, so the
+// substitute for the layout's font keeps working when texts or fonts change.
+#include "app/globals.h"
+#include "app/init.h"
+#include "printing.h"
+#include "recordingplatform.h"
+#include "settings/api.h"
+#include "shell/qt/qtext.h"
+#include "shell/qt/qtwindow.h"
+#include "ui/formmain_handlers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString withoutMnemonic(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+int textWidth(const QWidget* w, const QString& text) {
+    return w->fontMetrics().horizontalAdvance(withoutMnemonic(text));
+}
+
+class Fit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(GLIDWERK_DATA_DIR "/glidwerk.ini"),
+                                dir.filePath(QStringLiteral("glidwerk.ini"))));
+        platform.programDir = fromQt(dir.path());
+        globals::reset(&window, &platform);
+        FormMain::Form_Load();
+        ASSERT_TRUE(platform.messages.empty());
+    }
+    void TearDown() override { globals::reset(nullptr, nullptr); }
+
+    template <typename T> T* get(const char* name) {
+        auto* w = qobject_cast<T*>(window.control(QString::fromLatin1(name)));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QTemporaryDir dir;
+    RecordingPlatform platform;
+    QtWindow window;
+};
+
+TEST_F(Fit, TheWindowUsesTheSubstituteAtTheLayoutsSizes) {
+    const QFontInfo info(window.font());
+    EXPECT_EQ(info.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(info.pixelSize(), 13);
+    EXPECT_EQ(get<QWidget>("pbIni")->font(), window.font()); // no font of its own
+    for (const char* name : {"pbMore", "pbInfo", "pbCopyright", "pbDefault"})
+        EXPECT_EQ(QFontInfo(get<QWidget>(name)->font()).pixelSize(), 16) << name;
+}
+
+// Each label shows its caption, as delivered and as laid out, in one line
+// inside its box; the results take their widest texts.
+TEST_F(Fit, EveryCaptionAndResultFitsItsBox) {
+    struct Case {
+        const char* control;
+        QString text;
+    };
+    std::vector<Case> cases;
+    for (const char* label :
+         {"LabelDistance", "LabelHeightDifference", "LabelVelocityInKts", "LabelRateInFtMin",
+          "LabelAngelInDegrees", "LabelTime", "LabelPlane", "Label1"})
+        cases.push_back({label, get<QLabel>(label)->text()});
+    // The layout's own captions, which a settings file without texts leaves in place.
+    cases.push_back({"LabelDistance", QStringLiteral("&Entfernung in Nm:")});
+    cases.push_back({"LabelVelocityInKts", QStringLiteral("&Geschwindigkeit in kts:")});
+    cases.push_back({"LabelRateInFtMin", QStringLiteral("Steig-/Sink&rate in ft/min:")});
+    // The widest results: an angle of 10 degrees or more, a time of 100 hours.
+    for (const char* angle : {"11,17 °", "44,44 °", "88,88 °"})
+        cases.push_back({"rate_grad", QString::fromUtf8(angle)});
+    cases.push_back({"dauer", QStringLiteral("100:00")});
+    for (const Case& c : cases) {
+        const QLabel* label = get<QLabel>(c.control);
+        EXPECT_LE(textWidth(label, c.text), label->width())
+            << c.control << " \"" << c.text.toStdString() << "\"";
+        EXPECT_LE(label->fontMetrics().height(), label->height()) << c.control;
+    }
+}
+
+// An option button's caption and dot both lie inside the button.
+TEST_F(Fit, EveryOptionButtonShowsCaptionAndDot) {
+    for (const char* name :
+         {"Option1(0)", "Option1(1)", "Option1(2)", "Option1(3)", "Option2(0)", "Option2(1)"}) {
+        const auto* b = get<QRadioButton>(name);
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect contents =
+            b->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, b);
+        const QRect dot = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, b);
+        EXPECT_GE(contents.width(), textWidth(b, b->text())) << name;
+        EXPECT_GE(dot.left(), 0) << name;
+        EXPECT_LE(dot.right(), b->width() - 1) << name;
+    }
+}
+
+// The notes of every delivered aircraft, in approach and departure, fit the
+// box, which has no scroll bars.
+TEST_F(Fit, EveryDeliveredNoteFitsTheNotesBox) {
+    init::SetWindowState(api::True);
+    window.show();
+    QApplication::processEvents();
+    auto* list = get<QComboBox>("flugzeug");
+    auto* notes = get<QPlainTextEdit>("info");
+    ASSERT_GT(list->count(), 1);
+    for (int i = 1; i < list->count(); ++i) {
+        for (const char* mode : {"Option2(1)", "Option2(0)"}) {
+            window.select(text::fromLatin1(mode));
+            window.setListIndex(u"flugzeug", i);
+            const QString text = notes->toPlainText();
+            QTextDocument doc;
+            doc.setDefaultFont(notes->font());
+            doc.setDocumentMargin(notes->document()->documentMargin());
+            doc.setPlainText(text);
+            doc.setTextWidth(notes->viewport()->width());
+            EXPECT_LE(doc.size().height(), notes->viewport()->height())
+                << list->itemText(i).toStdString() << " " << mode;
+        }
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+} // namespace

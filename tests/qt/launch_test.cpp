@@ -1,0 +1,82 @@
+// Opening a document hands exactly one path to the desktop's opener and
+// starts nothing else, whatever characters the path holds.
+#include "base/errors.h"
+#include "shell/qt/qtext.h"
+#include "shell/qt/qtplatform.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Launch : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        oldPath = qgetenv("PATH");
+        // A stand-in opener, first on PATH, that records its arguments one per line.
+        QFile opener(dir.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname "
+                     "\"$0\")/args.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir.path().toLocal8Bit() + ":" + oldPath);
+    }
+    void TearDown() override { qputenv("PATH", oldPath); }
+
+    QByteArray recorded() {
+        QFile args(dir.filePath(QStringLiteral("args")));
+        const QDeadlineTimer deadline(10000);
+        while (!args.exists() && !deadline.hasExpired())
+            QThread::msleep(10);
+        return args.open(QIODevice::ReadOnly) ? args.readAll() : QByteArray("<nothing started>");
+    }
+
+    QTemporaryDir dir;
+    QByteArray oldPath;
+};
+
+TEST_P(Launch, PassesThePathAsOneArgument) {
+    const QString path = dir.filePath(QString::fromUtf8(GetParam()));
+    const QString marker = dir.filePath(QStringLiteral("pwned"));
+    QtPlatform platform;
+    platform.launch(u"cmd.exe /C", fromQt(path), 7);
+    EXPECT_EQ(recorded(), path.toUtf8() + "\n");
+    EXPECT_FALSE(QFile::exists(marker)); // nothing else ran
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Launch,
+                         ::testing::Values("glidwerk.txt", "mit Leerzeichen/glidwerk.txt",
+                                           "a\"b'c.txt", "x; touch pwned", "x & touch pwned",
+                                           "x | touch pwned", "$(touch pwned)", "`touch pwned`",
+                                           "-n --version"));
+
+TEST(LaunchFailure, NoOpenerIsAnError) {
+    const QByteArray oldPath = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toLocal8Bit());
+    QtPlatform platform;
+    int number = 0;
+    try {
+        platform.launch(u"cmd.exe /C", u"/tmp/x.txt", 7);
+    } catch (const err::Error& e) {
+        number = e.number;
+    }
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(number, err::FileNotFound);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

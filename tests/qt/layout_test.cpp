@@ -1,0 +1,166 @@
+// The Qt window against the designed layout, row by row: every control is
+// there with its kind, place, caption and tooltip, stands in its frame, and
+// its toolkit event reaches exactly the wire the table gives it.
+#include "printing.h"
+#include "shell/qt/qtext.h"
+#include "shell/qt/qtwindow.h"
+#include "ui/layout.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<const layout::Wire*> raised;
+void record(const layout::Wire& wire) {
+    raised.push_back(&wire);
+}
+
+int px(int twips) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+}
+
+bool isKind(QWidget* w, layout::Kind kind) {
+    switch (kind) {
+    case layout::Kind::Field:
+        return qobject_cast<QLineEdit*>(w);
+    case layout::Kind::Label:
+        return qobject_cast<QLabel*>(w);
+    case layout::Kind::Button:
+        return qobject_cast<QPushButton*>(w);
+    case layout::Kind::Option:
+        return qobject_cast<QRadioButton*>(w);
+    case layout::Kind::List:
+        return qobject_cast<QComboBox*>(w);
+    case layout::Kind::Spinner:
+        return qobject_cast<QScrollBar*>(w);
+    case layout::Kind::Notes:
+        return qobject_cast<QPlainTextEdit*>(w);
+    case layout::Kind::Frame:
+    case layout::Kind::Line:
+        return qobject_cast<QFrame*>(w) && !qobject_cast<QLabel*>(w);
+    }
+    return false;
+}
+
+QString captionOf(QWidget* w) {
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    return QString();
+}
+
+class QtLayout : public ::testing::Test {
+protected:
+    void SetUp() override { raised.clear(); }
+    void TearDown() override { layout::setEventSink(nullptr); }
+    QtWindow window;
+};
+
+TEST_F(QtLayout, EveryRowIsItsControlInItsPlace) {
+    const layout::Window& form = layout::formMain();
+    EXPECT_EQ(window.objectName(), QString::fromUtf8(form.name));
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8(form.title));
+    EXPECT_EQ(window.QWidget::width(), px(form.clientWidth));
+    EXPECT_EQ(window.QWidget::height(), px(form.clientHeight));
+    for (const layout::Control& c : form) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = window.control(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(isKind(w, c.kind));
+        const QPoint at = w->mapTo(&window, QPoint(0, 0));
+        EXPECT_EQ(at.x(), px(c.place.left));
+        EXPECT_EQ(at.y(), px(c.place.top));
+        EXPECT_EQ(w->width(), px(c.place.width));
+        EXPECT_EQ(w->height(), px(c.place.height));
+        EXPECT_EQ(captionOf(w), QString::fromUtf8(c.caption));
+        EXPECT_EQ(w->toolTip(), c.tooltip ? QString::fromUtf8(c.tooltip) : QString());
+        const QString parent = w->parentWidget()->objectName();
+        EXPECT_EQ(parent, QString::fromLatin1(c.container ? c.container : form.name));
+        if (c.buddy) {
+            auto* label = qobject_cast<QLabel*>(w);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->buddy(), window.control(QString::fromLatin1(c.buddy)));
+        }
+    }
+}
+
+// The Tab stops come in the table's order.
+TEST_F(QtLayout, TheFocusChainFollowsTheTable) {
+    std::vector<QWidget*> stops;
+    for (const layout::Control& c : layout::formMain())
+        if (layout::isTabStop(c.kind) || c.kind == layout::Kind::Notes)
+            stops.push_back(window.control(QString::fromLatin1(c.name)));
+    QWidget* w = stops.front();
+    for (size_t i = 1; i < stops.size(); ++i) {
+        for (int guard = 0; w != stops[i] && guard < 100; ++guard)
+            w = w->nextInFocusChain();
+        EXPECT_EQ(w, stops[i]) << "stop " << i
+                               << " out of order: " << stops[i]->objectName().toStdString();
+    }
+}
+
+// A user's action on each control raises its own wire and nothing else;
+// controls without a wire raise none.
+TEST_F(QtLayout, EachControlsEventReachesItsWire) {
+    layout::setEventSink(record);
+    window.listAdd(u"flugzeug", u"");
+    window.listAdd(u"flugzeug", u"Trainer");
+    for (const layout::Control& c : layout::formMain()) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = window.control(QString::fromLatin1(c.name));
+        raised.clear();
+        switch (c.kind) {
+        case layout::Kind::Field:
+            static_cast<QLineEdit*>(w)->insert(QStringLiteral("1"));
+            break;
+        case layout::Kind::Spinner:
+            static_cast<QScrollBar*>(w)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            break;
+        case layout::Kind::List:
+            static_cast<QComboBox*>(w)->setCurrentIndex(1);
+            break;
+        case layout::Kind::Option: {
+            auto* b = static_cast<QRadioButton*>(w);
+            if (b->isChecked()) {
+                // Another of its array first, so that this click switches it on.
+                const QString name = QString::fromLatin1(c.name);
+                const QString other = name.left(name.indexOf(QLatin1Char('(')) + 1) +
+                                      (name.contains(QLatin1String("(0)")) ? QStringLiteral("1)")
+                                                                           : QStringLiteral("0)"));
+                static_cast<QRadioButton*>(window.control(other))->click();
+                raised.clear();
+            }
+            b->click();
+            break;
+        }
+        case layout::Kind::Button:
+            static_cast<QPushButton*>(w)->click();
+            break;
+        default:
+            continue; // nothing the user does to it raises an event
+        }
+        const layout::Wire* want =
+            layout::wireOf(layout::formMainWiring(), text::fromLatin1(c.name));
+        if (want) {
+            ASSERT_EQ(raised.size(), 1u);
+            EXPECT_EQ(raised[0], want);
+        } else {
+            EXPECT_TRUE(raised.empty());
+        }
+    }
+}
+
+} // namespace

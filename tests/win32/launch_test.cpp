@@ -1,0 +1,145 @@
+// Opening a document on Windows: ShellExecuteExW hands the file, as the one
+// target, to the opener registered for its type, with the show mode asked
+// for; no command interpreter sees the path, so "&", "^" or "%" in a name
+// start nothing. The opener here is a recorder registered for a file type
+// of the test's own.
+#include "base/errors.h"
+#include "files.h"
+#include "shell/win32/win32platform.h"
+#include "shell/win32/wtext.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+const wchar_t* const Extension = L".glwlaunchtest";
+const wchar_t* const ProgId = L"glidwerk.launchtest";
+
+std::wstring wide(const std::string& utf8) {
+    return ::wide(text::fromUtf8(utf8));
+}
+
+std::string utf8(const std::wstring& w) {
+    return text::toUtf8(fromWide(w));
+}
+
+std::wstring exeFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p(path, n);
+    return p.substr(0, p.find_last_of(L"\\/"));
+}
+
+bool setDefault(const std::wstring& key, const std::wstring& value) {
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    const LONG r =
+        RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(k);
+    return r == ERROR_SUCCESS;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::u8path(path), ec);
+}
+
+class Launch : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        // Backslashes, as Windows' own paths have them.
+        folder = dir.path();
+        for (char& c : folder)
+            if (c == '/')
+                c = '\\';
+        log = folder + "\\launched.log";
+        SetEnvironmentVariableW(L"GLIDWERK_LAUNCH_LOG", wide(log).c_str());
+        // A command interpreter that saw the path would run its "mkdir
+        // injected" in the current folder.
+        SetCurrentDirectoryW(wide(folder).c_str());
+        const std::wstring recorder = exeFolder() + L"\\glidwerk-launch-recorder.exe";
+        ASSERT_TRUE(exists(utf8(recorder)));
+        ASSERT_TRUE(setDefault(Extension, ProgId));
+        ASSERT_TRUE(setDefault(std::wstring(ProgId) + L"\\shell\\open\\command",
+                               L"\"" + recorder + L"\" \"%1\""));
+    }
+    void TearDown() override {
+        SetCurrentDirectoryW(exeFolder().c_str()); // the folder goes with the test
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, Extension);
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, ProgId);
+    }
+
+    // The recorder's runs, once the first has come (at most ten seconds)
+    // and a moment more for any second one.
+    std::string runs() {
+        for (int i = 0; i < 1000 && readBytes(log).empty(); ++i)
+            Sleep(10);
+        Sleep(300);
+        return readBytes(log);
+    }
+
+    void open(const std::string& path, int showMode) {
+        Win32Platform platform;
+        platform.launch(u"start", text::fromUtf8(path), showMode);
+    }
+
+    TempDir dir;
+    std::string folder;
+    std::string log;
+};
+
+// Wine expands environment strings in every path handed to ShellExecuteEx,
+// with or without SEE_MASK_DOENVSUBST; Windows does so only when asked.
+bool underWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr;
+}
+
+TEST_P(Launch, OpensTheFileAsTheOneTargetWithTheShowMode) {
+    const std::string name = GetParam();
+    if (name.find("%TEMP%") != std::string::npos && underWine())
+        GTEST_SKIP() << "Wine expands %TEMP% in the path it is given";
+    const size_t cut = name.find_last_of('\\');
+    if (cut != std::string::npos)
+        std::filesystem::create_directory(
+            std::filesystem::u8path(folder + "\\" + name.substr(0, cut)));
+    const std::string path = folder + "\\" + name + utf8(Extension);
+    ASSERT_TRUE(writeBytes(path, ""));
+
+    open(path, SW_SHOWMINNOACTIVE);
+    EXPECT_EQ(runs(), "run\narg " + path + "\nshow 7\n");
+    EXPECT_FALSE(exists(folder + "\\injected"));
+
+    DeleteFileW(wide(log).c_str());
+    open(path, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(runs(), "run\narg " + path + "\nshow 3\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Launch,
+                         ::testing::Values("glidwerk", "mit Leerzeichen", "Flug & Sim\\glidwerk",
+                                           "x & mkdir injected & y", "x ^& mkdir injected",
+                                           "%TEMP% und", "100% und %1",
+                                           "H\xC3\xB6he \xC3\x9C\x62\x65rsicht (1)"));
+
+TEST_F(Launch, AMissingFileOrAnUnknownTypeIsAnError) {
+    const std::string missing = folder + "\\missing" + utf8(Extension);
+    const std::string unknown = folder + "\\notes.glwnotype";
+    ASSERT_TRUE(writeBytes(unknown, ""));
+    for (const std::string& path : {missing, unknown}) {
+        int number = 0;
+        try {
+            open(path, SW_SHOWNORMAL);
+        } catch (const err::Error& e) {
+            number = e.number;
+        }
+        EXPECT_EQ(number, err::FileNotFound) << path;
+    }
+    EXPECT_FALSE(exists(log)); // nothing was started
+}
+
+} // namespace
