@@ -20,11 +20,11 @@ include(${PROJECT_SOURCE_DIR}/cmake/place-settings.cmake)
 # settings file and help text beside it, the desktop entry and the icon.
 install(TARGETS glidwerk RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/data/glidwerk.txt
-              ${PROJECT_SOURCE_DIR}/data/desktop/glidwerk.svg
-              ${PROJECT_SOURCE_DIR}/data/desktop/glidwerk.desktop.in
+              ${PROJECT_SOURCE_DIR}/data/linux/glidwerk.svg
+              ${PROJECT_SOURCE_DIR}/data/linux/glidwerk.desktop.in
         DESTINATION .)
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/install-desktop-entry
-                 ${PROJECT_SOURCE_DIR}/scripts/upgrade DESTINATION .)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/data/linux/install-desktop-entry
+                 ${PROJECT_SOURCE_DIR}/data/linux/upgrade DESTINATION .)
 # The settings file holds the user's aircraft and window position: an
 # install over an existing folder never replaces it.
 install(CODE "
