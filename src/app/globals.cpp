@@ -19,6 +19,8 @@ Text IniFile;
 Text DefaultPlaneName;
 int32_t WindowPosX = -1;
 int32_t WindowPosY = -1;
+Controls* ProfilForm = nullptr;
+std::function<Controls*()> MakeProfilForm;
 
 // "Option1(2)". The names of the first ten members are kept, since every
 // recalculation asks for several options by name.
@@ -44,8 +46,10 @@ void OptionArray::select(int index) const {
     MainForm->select(member(name, index));
 }
 
-void reset(Controls* window, Platform* system) {
+void reset(Controls* window, Platform* system, std::function<Controls*()> makeProfilForm) {
     MainForm = window;
+    ProfilForm = nullptr;
+    MakeProfilForm = std::move(makeProfilForm);
     System = system;
     CalcOptions = OptionArray{};
     IniFile.clear();

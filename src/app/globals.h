@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include <cstdint>
+#include <functional>
 
 class Controls;
 class Platform;
@@ -24,9 +25,15 @@ extern Text DefaultPlaneName;
 extern int32_t WindowPosX;
 extern int32_t WindowPosY;
 
+// The profile window: none until it is first opened, then made by the
+// shell's maker (a window that is never opened costs the start nothing).
+extern Controls* ProfilForm;
+extern std::function<Controls*()> MakeProfilForm;
+
 // Program start: the window and the platform to use, every other value as
 // before SetGlobals, the recalculation not busy.
-void reset(Controls* window, Platform* system);
+void reset(Controls* window, Platform* system,
+           std::function<Controls*()> makeProfilForm = nullptr);
 
 // Sets the globals from the window and the settings file.
 void SetGlobals();

@@ -4,6 +4,7 @@
 // return, exactly as a user's edit would.
 #pragma once
 
+#include "base/plot.h"
 #include "base/text.h"
 
 // Window geometry is in twips; 15 twips make one device-independent pixel.
@@ -27,6 +28,13 @@ public:
     virtual bool isSelected(const Text& name) const = 0;
     virtual void select(const Text& name) = 0;
 
+    // Check boxes.
+    virtual bool isChecked(const Text& name) const = 0;
+    virtual void setChecked(const Text& name, bool checked) = 0;
+
+    // A picture box: the plot it draws.
+    virtual void setPlot(const Text& name, const Plot& plot) = 0;
+
     // The rate spinner. A value outside -32767..32767 raises 380 and changes nothing.
     virtual int spinnerValue(const Text& name) const = 0;
     virtual void setSpinnerValue(const Text& name, int value) = 0;
@@ -42,7 +50,10 @@ public:
     virtual void setFocus(const Text& name) = 0;
     virtual Text focusName() const = 0; // empty when nothing has the focus
 
+    // Shows the window (and brings it to the front); hide() for a window
+    // that closes by hiding.
     virtual void show() = 0;
+    virtual void hide() = 0;
     virtual bool isShown() const = 0;
 
     // Outer edges and size in twips.

@@ -10,6 +10,7 @@
 #include "settings/api.h"
 #include "settings/keys.h"
 #include "ui/api_system.h"
+#include "ui/formprofil_handlers.h"
 
 #include <cmath>
 
@@ -143,15 +144,20 @@ void flugzeug_Click() {
             init::SetPlaneValues(name);
         }
     });
+    FormProfil::Hauptfenster_Change();
+}
+
+void pbProfil_Click() {
+    FormProfil::Anzeigen();
 }
 
 void Option2_Click(int16_t) {
     // With no aircraft chosen there is no approach or departure speed and no
     // notes: the switch leaves the user's fields alone.
     const Text plane = MainForm->text(List);
-    if (plane.empty())
-        return;
-    init::SetPlaneInfoTexte(plane);
+    if (!plane.empty())
+        init::SetPlaneInfoTexte(plane);
+    FormProfil::Hauptfenster_Change();
 }
 
 void pbDefault_Click() {

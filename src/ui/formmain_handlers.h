@@ -21,6 +21,7 @@ void flugzeug_Click();
 void Option2_Click(int16_t index);
 void pbDefault_Click();
 void pbMore_Click();
+void pbProfil_Click();
 
 void pbInfo_Click();
 void pbIni_Click();

@@ -21,6 +21,9 @@ enum class Kind {
     Notes,   // the multi-line read-only notes box, without border or scroll bars
     Frame,   // a borderless container
     Line,    // a line, one pixel wide
+    Check,   // a check box
+    Output,  // a read-only multi-line text, selectable, its columns at TAB stops
+    Picture, // a box the shell draws a plot into
 };
 
 enum class Font {
@@ -37,6 +40,7 @@ enum : unsigned {
     GreyCaption = 1u << 3, // the caption in the lines' grey
     OwnBack = 1u << 4,     // painted in the window's colour by the control itself
     NoKeyTarget = 1u << 5, // a label in a row without a field: its access key leads nowhere
+    Checked = 1u << 6,     // an option or check box that is on in the designer's state
 };
 
 struct Place {
@@ -61,6 +65,8 @@ struct Window {
     int clientWidth, clientHeight;
     const Control* controls;
     size_t count;
+    // Closing it only hides it (a second window), rather than ending the program.
+    bool hidesOnClose;
     const Control* begin() const { return controls; }
     const Control* end() const { return controls + count; }
 };
@@ -81,6 +87,11 @@ struct Wiring {
 
 const Window& formMain();
 const Wiring& formMainWiring();
+const Window& formProfil();
+const Wiring& formProfilWiring();
+
+// The columns of an Output box: TAB stops in twips from its left edge.
+constexpr int OutputTabs[] = {1500, 2850, 3975, 4950, 5925, 7050, 7950, 8700};
 
 // The row of that name, or nullptr.
 const Control* find(const Window& window, TextView name);

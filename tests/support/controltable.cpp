@@ -3,17 +3,18 @@
 #include "base/errors.h"
 #include "ui/layout.h"
 
-ControlTable::ControlTable() {
-    for (const layout::Control& c : layout::formMain()) {
+ControlTable::ControlTable(const layout::Window& window, const layout::Wiring& wiring)
+    : m_width(window.clientWidth + 90), m_height(window.clientHeight + 375) {
+    for (const layout::Control& c : window) {
         Entry e;
         e.kind = c.kind;
         e.text = text::fromUtf8(c.caption);
         if (c.tooltip)
             e.tooltip = text::fromUtf8(c.tooltip);
-        e.wire = layout::wireOf(layout::formMainWiring(), text::fromLatin1(c.name));
+        e.selected = (c.flags & layout::Checked) != 0;
+        e.wire = layout::wireOf(wiring, text::fromLatin1(c.name));
         m_entries.emplace(text::fromLatin1(c.name), e);
     }
-    m_entries[u"Option2(1)"].selected = true;
 }
 
 ControlTable::Entry& ControlTable::entry(const Text& name) {
@@ -46,7 +47,8 @@ void ControlTable::setText(const Text& name, const Text& text) {
     e.text = text;
     if (e.kind != layout::Kind::Field)
         return;
-    writes.push_back(name + u'=' + text);
+    if (!text::startsWith(name, u"p_")) // the main window's quantity fields
+        writes.push_back(name + u'=' + text);
     if (changed && e.wire)
         layout::raise(*e.wire);
 }
@@ -66,6 +68,22 @@ void ControlTable::select(const Text& name) {
     chosen.selected = true;
     if (chosen.wire)
         layout::raise(*chosen.wire);
+}
+
+void ControlTable::setChecked(const Text& name, bool checked) {
+    Entry& e = entry(name);
+    if (e.kind != layout::Kind::Check)
+        err::raise(err::NoSuchControl);
+    if (e.selected == checked)
+        return;
+    e.selected = checked;
+    if (e.wire)
+        layout::raise(*e.wire);
+}
+
+void ControlTable::setPlot(const Text& name, const Plot& plot) {
+    entry(name);
+    plots[name] = plot;
 }
 
 void ControlTable::setSpinnerValue(const Text&, int value) {

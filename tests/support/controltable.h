@@ -1,7 +1,7 @@
-// The window as a plain table of named values, for tests of the procedures
+// A window as a plain table of named values, for tests of the procedures
 // without widgets, built from the window's layout and wiring. Like the real
-// window, a write to a quantity field, the spinner, the list's index or an
-// option raises that control's handler at once.
+// window, a write to a field, the spinner, the list's index, an option or a
+// check box raises that control's handler at once.
 #pragma once
 
 #include "base/controls.h"
@@ -12,7 +12,9 @@
 
 class ControlTable : public Controls {
 public:
-    ControlTable(); // the designer's state
+    // The designer's state of that window.
+    explicit ControlTable(const layout::Window& window = layout::formMain(),
+                          const layout::Wiring& wiring = layout::formMainWiring());
 
     Text text(const Text& name) const override;
     void setText(const Text& name, const Text& text) override;
@@ -22,6 +24,9 @@ public:
     void setVisible(const Text& name, bool visible) override { entry(name).visible = visible; }
     bool isSelected(const Text& name) const override;
     void select(const Text& name) override;
+    bool isChecked(const Text& name) const override { return entry(name).selected; }
+    void setChecked(const Text& name, bool checked) override;
+    void setPlot(const Text& name, const Plot& plot) override;
     int spinnerValue(const Text&) const override { return m_spinner; }
     void setSpinnerValue(const Text& name, int value) override;
     void listAdd(const Text&, const Text& e) override { m_list.push_back(e); }
@@ -32,11 +37,12 @@ public:
     void setFocus(const Text& name) override;
     Text focusName() const override { return m_focus; }
     void show() override { m_shown = true; }
+    void hide() override { m_shown = false; }
     bool isShown() const override { return m_shown; }
     double left() const override { return m_left; }
     double top() const override { return m_top; }
     double width() const override { return m_width; }
-    double height() const override { return 3915; }
+    double height() const override { return m_height; }
     void setLeft(double t) override { m_left = t; }
     void setTop(double t) override { m_top = t; }
     void setWidth(double t) override { m_width = t; }
@@ -46,13 +52,15 @@ public:
 
     // Every write of a field's text, in order ("hoehe=3500").
     std::vector<Text> writes;
+    // The last plot written to each picture box.
+    std::map<Text, Plot> plots;
 
 private:
     struct Entry {
         Text text;
         Text tooltip;
         bool visible = true;
-        bool selected = false;
+        bool selected = false; // an option's or a check box's state
         layout::Kind kind = layout::Kind::Label;
         const layout::Wire* wire = nullptr; // what its change or click runs
     };
@@ -65,5 +73,6 @@ private:
     int m_spinner = 10000;
     Text m_focus;
     bool m_shown = false;
-    double m_left = 0, m_top = 0, m_width = 8055;
+    double m_left = 0, m_top = 0;
+    double m_width, m_height; // outer, as the main window's frame adds to the client area
 };

@@ -12,7 +12,7 @@
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        globals::reset(&window, &platform);
+        globals::reset(&window, &platform, [this]() -> Controls* { return &profil; });
         globals::CalcOptions = globals::OptionArray{u"Option1"};
     }
     void TearDown() override { globals::reset(nullptr, nullptr); }
@@ -28,6 +28,7 @@ protected:
     Text text(const char* name) const { return window.text(text::fromLatin1(name)); }
 
     ControlTable window;
+    ControlTable profil{layout::formProfil(), layout::formProfilWiring()};
     RecordingPlatform platform;
 };
 

@@ -1,0 +1,34 @@
+// The handlers of the profile window FormProfil. It reaches its controls
+// through globals::ProfilForm and reads the main window only for the chosen
+// aircraft and approach/departure.
+#pragma once
+
+#include "base/text.h"
+
+#include <optional>
+
+namespace FormProfil {
+
+// Any input of the window changed: the profile is computed anew.
+void Eingabe_Change();
+
+// Opens the window (made and filled on the first call), or brings it to the front.
+void Anzeigen();
+
+// The main window's aircraft or approach/departure changed: an opened
+// window takes that aircraft's profile values.
+void Hauptfenster_Change();
+
+// Fills the fields that have settings keys from the chosen aircraft's
+// section, [COMMON] or the built-in defaults, then computes once.
+void Uebernehmen();
+
+// Computes the profile from the fields and writes the result, the message
+// and the picture.
+void Berechne();
+
+// A number of the profile keys: ASCII digits with at most one "." or ","
+// and, where allowed, a leading "-"; nothing for any other text.
+std::optional<double> keyNumber(TextView text, bool minus);
+
+} // namespace FormProfil

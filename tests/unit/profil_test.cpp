@@ -1,0 +1,340 @@
+// The profile planner's core: the atmosphere, worked cases of each band,
+// segment, unknown and message class, and the invariants between the
+// unknowns and between distance and altitude.
+#include "base/numbers.h"
+#include "calc/profil.h"
+#include "fixture.h"
+
+#include <cmath>
+#include <limits>
+#include <gtest/gtest.h>
+
+namespace {
+
+using flugprofil::Input;
+
+class Profil : public ::testing::Test {
+protected:
+    void SetUp() override { numbers::setFormat({u",", u"-"}); }
+    static Input jet() {
+        Input in;
+        in.start = 35000;
+        in.ziel = 3000;
+        in.mach = 0.78;
+        in.cas = 280;
+        in.bandVert[0] = 1000;
+        in.bandVert[1] = 2000;
+        in.bandVert[2] = 1500;
+        return in;
+    }
+    static std::vector<std::string> lines(const Input& in) {
+        std::vector<std::string> out;
+        for (const Text& l : flugprofil::compute(in).lines)
+            out.push_back(text::toUtf8(l));
+        return out;
+    }
+    static std::string error(const Input& in) { return text::toUtf8(flugprofil::compute(in).error); }
+    static std::vector<std::string> warnings(const Input& in) {
+        std::vector<std::string> out;
+        for (const Text& w : flugprofil::compute(in).warnings)
+            out.push_back(text::toUtf8(w));
+        return out;
+    }
+};
+
+TEST_F(Profil, TheAtmosphereAndTheSpeeds) {
+    EXPECT_NEAR(flugprofil::tasFromCas(250, 0, 0), 250, 1e-9); // at sea level CAS is TAS
+    EXPECT_NEAR(flugprofil::tasFromMach(1, 0, 0), 661.47, 0.01);
+    // A warmer day raises the TAS of the same CAS.
+    EXPECT_GT(flugprofil::tasFromCas(250, 10000, 15), flugprofil::tasFromCas(250, 10000, 0));
+    // Mach and CAS meet at the crossover, in the stratosphere too.
+    for (auto [cas, mach] : {std::pair{280.0, 0.78}, std::pair{250.0, 0.85}}) {
+        const double hx = flugprofil::crossover(cas, mach);
+        EXPECT_NEAR(flugprofil::casFromMach(mach, hx), cas, 1e-6);
+    }
+    EXPECT_GT(flugprofil::crossover(250.0, 0.85), 36089.24);
+}
+
+// A fixed ground speed makes every figure one that can be worked out by
+// hand: 5000 ft at 500 ft/min is 10 min, 20 NM at 120 kt.
+TEST_F(Profil, AFixedGroundSpeedGivesTheFiguresWorkedByHand) {
+    Input in;
+    in.start = 6000;
+    in.ziel = 1000;
+    in.bandGs[2] = 120;
+    in.bandVert[2] = 500;
+    const auto got = lines(in);
+    ASSERT_GE(got.size(), 5u);
+    const double angle = std::atan(5000 / (1852 / 0.3048 * 20)) * 180 / std::acos(-1.0);
+    EXPECT_EQ(got[0], "Sinkflug 6000 → 1000 ft: TOD 20,0 NM vor dem Ziel, 10:00 min, Mittel " +
+                          text::toUtf8(flugprofil::fixed(angle, 2)) + "° / 500 ft/min");
+    EXPECT_EQ(got[3], "unten\t6000–1000\tGS fest\t\t120–120\t500\t2,36\t20,0\t10:00");
+    EXPECT_EQ(got[6], "20,0\t6000\tTOD");
+    EXPECT_EQ(got[7], "16,0\t5000"); // 1000 ft is 2 min, 4 NM
+    EXPECT_EQ(got.back(), "3°: bei GS 120 kt 640 ft/min (5 × GS: 600 ft/min), 318 ft/NM, "
+                          "3,14 NM je 1000 ft; 3:1-Regel = 3,14°");
+}
+
+TEST_F(Profil, AClimbAcceleratesAt10000FtAndEndsAtTheTopOfClimb) {
+    Input in;
+    in.start = 1500;
+    in.ziel = 35000;
+    in.mach = 0.78;
+    in.cas = 290;
+    in.bandVert[0] = 1000;
+    in.bandVert[1] = 1660;
+    in.bandVert[2] = 2020;
+    in.zielfahrt = 200;
+    const auto got = lines(in);
+    ASSERT_GE(got.size(), 8u);
+    EXPECT_EQ(got[0].rfind("Steigflug 1500 → 35000 ft: TOC ", 0), 0u) << got[0];
+    EXPECT_NE(got[0].find(" NM nach dem Start, "), std::string::npos);
+    // In flight order: unten, Beschleunigen, Mitte, oben.
+    EXPECT_EQ(got[4].rfind("unten\t1500–10000\t250 kt\t", 0), 0u) << got[4];
+    EXPECT_EQ(got[5].rfind("Beschleunigen\t10000\t250→290 kt\t\t", 0), 0u) << got[5];
+    EXPECT_EQ(got[6].rfind("Mitte\t10000–", 0), 0u) << got[6];
+    EXPECT_EQ(got[7].rfind("oben\t", 0), 0u) << got[7];
+    EXPECT_NE(std::find(got.begin(), got.end(), "0,0\t1500\tStart"), got.end());
+    const auto reached = std::find_if(got.begin(), got.end(), [](const std::string& l) {
+        return l.find("\t10000\t290 kt erreicht") != std::string::npos;
+    });
+    ASSERT_NE(reached, got.end());
+    EXPECT_EQ((reached - 1)->substr((reached - 1)->find('\t')), "\t10000"); // reached first
+    EXPECT_NE(got[got.size() - 3].find("\tTOC"), std::string::npos); // then the empty line and 3°
+    EXPECT_EQ(warnings(in), std::vector<std::string>{"Zielfahrt gilt nur im Sinkflug: ignoriert"});
+}
+
+TEST_F(Profil, ATargetSpeedIsFlownLevelAtTheTarget) {
+    Input in = jet();
+    in.zielfahrt = 180;
+    const auto got = lines(in);
+    // 250 → 180 kt at 1 NM per 10 kt: 7,0 NM level at 3000 ft, after the last band.
+    const auto row = std::find_if(got.begin(), got.end(), [](const std::string& l) {
+        return l.rfind("Zielfahrt\t3000\t250→180 kt\t\t", 0) == 0;
+    });
+    ASSERT_NE(row, got.end());
+    EXPECT_NE(row->find("\t0\t0,00\t7,0\t"), std::string::npos) << *row;
+    EXPECT_NE(std::find(got.begin(), got.end(), "7,0\t3000\tZielhöhe erreicht"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "0,0\t3000\tZiel"), got.end());
+    // The whole profile is 7 NM longer than without it.
+    Input plain = jet();
+    EXPECT_NEAR(flugprofil::numbersOf(in)->distance - flugprofil::numbersOf(plain)->distance, 7.0, 1e-9);
+}
+
+// Solved for the distance, then given that distance, the profile needs its
+// rate (angle) back.
+TEST_F(Profil, TheUnknownsGiveEachOtherBack) {
+    Input byRate = jet();
+    for (int b = 0; b < 3; ++b)
+        byRate.bandVert[b] = 1800;
+    const double d = flugprofil::numbersOf(byRate)->distance;
+    Input rate = jet();
+    rate.unknown = 1;
+    rate.entfernung = d;
+    EXPECT_NEAR(flugprofil::numbersOf(rate)->rate, 1800, 1e-9);
+    EXPECT_NE(lines(rate)[0].find(", nötige Rate 1800 ft/min"), std::string::npos);
+
+    Input byAngle = jet();
+    for (int b = 0; b < 3; ++b) {
+        byAngle.bandVert[b] = 2.5;
+        byAngle.bandAngle[b] = true;
+    }
+    const double da = flugprofil::numbersOf(byAngle)->distance;
+    Input angle = jet();
+    angle.unknown = 2;
+    angle.entfernung = da;
+    EXPECT_NEAR(flugprofil::numbersOf(angle)->angle, 2.5, 1e-9);
+    EXPECT_NE(lines(angle)[0].find(", nötiger Winkel 2,50°"), std::string::npos);
+    // An angle band shows its rate at both ends, higher where it is faster.
+    const std::string mitte = lines(byAngle)[5];
+    EXPECT_EQ(mitte.rfind("Mitte\t", 0), 0u);
+}
+
+TEST_F(Profil, TheAltitudeAtTheDistanceOfAnAltitudeIsThatAltitude) {
+    Input in = jet();
+    in.zielfahrt = 200;
+    in.wind = 40;
+    for (double h = 3000; h <= 35000; h += 777) {
+        const double x = flugprofil::distanceOfAltitude(in, h);
+        EXPECT_NEAR(flugprofil::altitudeAtDistance(in, x), h, 0.5) << h;
+    }
+}
+
+struct MessageCase {
+    const char* name;
+    void (*change)(Input&);
+    const char* error; // or the first warning
+    bool isWarning = false;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Messages : public Profil, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(Messages, AreShownWithTheirText) {
+    Input in = jet();
+    GetParam().change(in);
+    const flugprofil::Result r = flugprofil::compute(in);
+    if (GetParam().isWarning) {
+        EXPECT_EQ(text::toUtf8(r.error), "");
+        std::vector<std::string> got;
+        for (const Text& w : r.warnings)
+            got.push_back(text::toUtf8(w));
+        EXPECT_NE(std::find(got.begin(), got.end(), GetParam().error), got.end())
+            << ::testing::PrintToString(got);
+        EXPECT_FALSE(r.lines.empty());
+    } else {
+        EXPECT_EQ(text::toUtf8(r.error), GetParam().error);
+        EXPECT_TRUE(r.lines.empty());
+        EXPECT_TRUE(r.plot.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Messages,
+    ::testing::Values(
+        MessageCase{"E1", [](Input& i) { i.ziel = i.start; }, "Start- und Zielhöhe sind gleich"},
+        MessageCase{"E2", [](Input& i) { i.start = 52000; }, "Höhe außerhalb -1000 bis 51000 ft"},
+        MessageCase{"E3MachWithoutCas", [](Input& i) { i.cas.reset(); },
+                    "Zur Machzahl fehlt die CAS"},
+        MessageCase{"E3NoCas",
+                    [](Input& i) {
+                        i.mach.reset();
+                        i.cas.reset();
+                    },
+                    "CAS fehlt"},
+        MessageCase{"E3CasRange", [](Input& i) { i.cas = 460; }, "CAS außerhalb 30 bis 450 kt"},
+        MessageCase{"E3TargetCas", [](Input& i) { i.zielfahrt = 20; },
+                    "Zielfahrt außerhalb 30 bis 450 kt"},
+        MessageCase{"E4", [](Input& i) { i.mach = 0.99; }, "Mach außerhalb 0,10 bis 0,95"},
+        MessageCase{"E5",
+                    [](Input& i) {
+                        i.mach = 0.5;
+                        i.cas = 330;
+                    },
+                    "Mach/CAS: Übergangshöhe unter FL100"},
+        MessageCase{"E6Missing", [](Input& i) { i.bandVert[1].reset(); },
+                    "Rate oder Winkel fehlt im Band Mitte"},
+        MessageCase{"E6Rate", [](Input& i) { i.bandVert[2] = 25000; },
+                    "Rate außerhalb 1 bis 20000 ft/min"},
+        MessageCase{"E6Angle",
+                    [](Input& i) {
+                        i.bandAngle[0] = true;
+                        i.bandVert[0] = 16;
+                    },
+                    "Winkel außerhalb 0,01 bis 15°"},
+        MessageCase{"E7Band",
+                    [](Input& i) {
+                        i.mach.reset();
+                        i.cas = 100;
+                        i.bandWind[2] = 110;
+                    },
+                    "Gegenwind ≥ Fahrt im Band unten"},
+        MessageCase{"E7FixedGs", [](Input& i) { i.bandGs[1] = 0; },
+                    "Grundgeschwindigkeit muss über 0 kt liegen"},
+        MessageCase{"E7Segment",
+                    [](Input& i) {
+                        i.bandGs[2] = 100;
+                        i.bandWind[2] = 0;
+                        i.bandGs[2].reset();
+                        i.zielfahrt = 30;
+                        i.bandWind[2] = 240;
+                        i.start = 9000;
+                        i.mach.reset();
+                        i.cas = 250;
+                    },
+                    "Gegenwind ≥ Fahrt im Verzögerungsstück"},
+        MessageCase{"E8Missing", [](Input& i) { i.unknown = 1; },
+                    "Entfernung fehlt oder außerhalb 0 bis 2000 NM"},
+        MessageCase{"E8Segments",
+                    [](Input& i) {
+                        i.unknown = 2;
+                        i.entfernung = 3;
+                    },
+                    "Entfernung nicht größer als die Verzögerungsstrecken"},
+        MessageCase{"E9K", [](Input& i) { i.k = 6; },
+                    "Verzögerungszuschlag außerhalb 0 bis 5 NM je 10 kt"},
+        MessageCase{"E9Isa", [](Input& i) { i.isa = -41; },
+                    "ISA-Abweichung außerhalb -40 bis +40 °C"},
+        MessageCase{"E9Wind", [](Input& i) { i.wind = 300; }, "Wind außerhalb -250 bis +250 kt"},
+        MessageCase{"W1", [](Input& i) { i.bandVert[1] = 4000; },
+                    "Rate 4000 ft/min über Höchstwert 3000: mit 3000 ft/min sind 68,0 NM nötig",
+                    true},
+        MessageCase{"W2",
+                    [](Input& i) {
+                        i.unknown = 2;
+                        i.entfernung = 40;
+                    },
+                    "Winkel 8,10° über Höchstwert 6°", true},
+        MessageCase{"W3",
+                    [](Input& i) {
+                        i.mach.reset();
+                        i.start = 9000;
+                    },
+                    "CAS über 250 kt unter FL100: 250 kt verwendet", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Profil, NowTellsTheRateNeededAndWhereTheProfileWouldBe) {
+    Input in = jet();
+    in.jetztHoehe = 36000; // above the start: the rate from there
+    in.jetztEntfernung = 150;
+    EXPECT_EQ(lines(in).back().rfind("Jetzt 36000 ft, 150,0 NM: Soll 35000 ft (1000 ft zu hoch), "
+                                     "nötig ",
+                                     0),
+              0u)
+        << lines(in).back();
+    in.jetztHoehe = 2000;
+    EXPECT_EQ(lines(in).back(), "Jetzt 2000 ft, 150,0 NM: Schon auf oder unter der Zielhöhe");
+    in.jetztHoehe = 12000;
+    in.jetztEntfernung = 2.5; // the slow-down at 10 000 ft alone is 3 NM
+    EXPECT_EQ(lines(in).back(),
+              "Jetzt 12000 ft, 2,5 NM: Restentfernung nicht größer als die Verzögerungsstrecken");
+    in.jetztEntfernung = 8;
+    EXPECT_NE(lines(in).back().find(" ft/min (über Höchstwert), 3° bei GS "), std::string::npos)
+        << lines(in).back();
+}
+
+// Every field out of range or extreme: a message, never a crash or a hang.
+TEST_F(Profil, ExtremeInputsEndInAMessage) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double v : {1e300, -1e300, inf, -inf, std::nan("")}) {
+        Input in = jet();
+        in.start = v;
+        EXPECT_FALSE(flugprofil::compute(in).error.empty()) << v;
+        in = jet();
+        in.cas = v;
+        EXPECT_FALSE(flugprofil::compute(in).error.empty()) << v;
+        in = jet();
+        in.wind = v;
+        EXPECT_FALSE(flugprofil::compute(in).error.empty()) << v;
+    }
+    for (double v : {0.0, -5.0, 1e-300, 1e300, std::nan("")}) {
+        Input in = jet();
+        in.bandVert[0] = v;
+        EXPECT_FALSE(flugprofil::compute(in).error.empty()) << v;
+    }
+    Input deep = jet();
+    deep.start = 51000;
+    deep.ziel = -1000;
+    deep.zielfahrt = 30;
+    deep.jetztHoehe = 40000;
+    deep.jetztEntfernung = 100;
+    EXPECT_EQ(flugprofil::compute(deep).error, Text());
+}
+
+TEST_F(Profil, DisplayRules) {
+    EXPECT_EQ(flugprofil::fixed(0.25, 1), u"0,2"); // ties to even
+    EXPECT_EQ(flugprofil::fixed(-0.04, 1), u"0,0");
+    EXPECT_EQ(flugprofil::fixed(-1.25, 1), u"-1,2");
+    EXPECT_EQ(flugprofil::minutesText(72.0833), u"72:05");
+    EXPECT_EQ(flugprofil::tens(1305), u"1300");
+    EXPECT_EQ(flugprofil::tens(1315), u"1320");
+    EXPECT_EQ(flugprofil::machText(0.78), u"0,78");
+    EXPECT_EQ(flugprofil::machText(0.785), u"0,785");
+    numbers::setFormat({u".", u"-"});
+    EXPECT_EQ(flugprofil::fixed(3.14159, 2), u"3.14");
+}
+
+} // namespace
