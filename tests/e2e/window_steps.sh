@@ -80,24 +80,24 @@ tabs() { for _ in $(seq "$1"); do xdotool key --clearmodifiers Tab; sleep 0.05; 
 # checked by what the keys typed next change. hoehe's middle is 200,63; the
 # state before: 10 NM, 3000 ft, 120 kts, 600 ft/min, the rate computed.
 check_keyboard() {
-    # Collapsed, from hoehe: speed, rate, >, option 3, distance; a sixth Tab
-    # is back at hoehe (the hidden panel and the √ beyond the visible width
-    # are no stops).
+    # Collapsed, from hoehe: speed, rate, >, option 3, distance, P; a
+    # seventh Tab is back at hoehe (the hidden panel and the √ beyond the
+    # visible width are no stops).
     xdotool mousemove --window "$window" 200 63 click 1
     tabs 5
     type_here 5
     field_is 200 141 1200 || fail "five Tabs from hoehe did not reach entfernung (rate $(clipboard))"
     xdotool mousemove --window "$window" 200 63 click 1
-    tabs 6
+    tabs 7
     type_here 6000
-    field_is 200 141 2400 || fail "six Tabs from hoehe did not come back to it (rate $(clipboard))"
-    # Expanded: twelve stops, the same in the second round.
+    field_is 200 141 2400 || fail "seven Tabs from hoehe did not come back to it (rate $(clipboard))"
+    # Expanded: thirteen stops, the same in the second round.
     xdotool mousemove --window "$window" 227 200 click 1
     waitfor has_size 531x236 || fail "pbMore did not widen the window"
     xdotool mousemove --window "$window" 200 63 click 1
-    tabs 24
+    tabs 26
     type_here 3000
-    field_is 200 141 1200 || fail "two rounds of twelve Tabs did not come back to hoehe (rate $(clipboard))"
+    field_is 200 141 1200 || fail "two rounds of thirteen Tabs did not come back to hoehe (rate $(clipboard))"
     # Right inside the calculation options selects 0 (it wraps within the
     # group, never into Departure/Approach): the next edit computes the distance.
     xdotool mousemove --window "$window" 15 143 click 1

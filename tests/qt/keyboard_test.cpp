@@ -124,13 +124,15 @@ TEST_F(Keyboard, ArrowKeysStayInTheirGroup) {
 TEST_F(Keyboard, TabVisitsTheSelectedOptionsAndVisibleControls) {
     using Stops = std::vector<std::string>;
     ASSERT_EQ(focus(), "hoehe");
-    const Stops collapsed{"geschwindigkeit", "rate", "pbMore", "Option1(3)", "entfernung", "hoehe"};
+    const Stops collapsed{"geschwindigkeit", "rate",     "pbMore", "Option1(3)",
+                          "entfernung",      "pbProfil", "hoehe"};
     EXPECT_EQ(tabRound(), collapsed);
 
     init::SetWindowState(api::True);
     const Stops expanded{"geschwindigkeit", "rate",        "pbMore",    "flugzeug",
                          "pbIni",           "pbCopyright", "pbInfo",    "Option2(1)",
-                         "Option1(3)",      "entfernung",  "pbDefault", "hoehe"};
+                         "Option1(3)",      "entfernung",  "pbDefault", "pbProfil",
+                         "hoehe"};
     EXPECT_EQ(tabRound(), expanded);
     EXPECT_EQ(tabRound(), expanded);
 
@@ -148,8 +150,8 @@ TEST_F(Keyboard, TabVisitsTheSelectedOptionsAndVisibleControls) {
 
     init::SetWindowState(api::False);
     get("hoehe")->setFocus(Qt::MouseFocusReason);
-    const Stops collapsedAgain{"geschwindigkeit", "rate",       "pbMore",
-                               "Option1(0)",      "entfernung", "hoehe"};
+    const Stops collapsedAgain{"geschwindigkeit", "rate",     "pbMore", "Option1(0)",
+                               "entfernung",      "pbProfil", "hoehe"};
     EXPECT_EQ(tabRound(), collapsedAgain);
 }
 

@@ -1,11 +1,13 @@
-// The Qt window against the designed layout, row by row: every control is
+// Each Qt window against its designed layout, row by row: every control is
 // there with its kind, place, caption and tooltip, stands in its frame, and
 // its toolkit event reaches exactly the wire the table gives it.
 #include "printing.h"
+#include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtwindow.h"
 #include "ui/layout.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -48,6 +50,12 @@ bool isKind(QWidget* w, layout::Kind kind) {
     case layout::Kind::Frame:
     case layout::Kind::Line:
         return qobject_cast<QFrame*>(w) && !qobject_cast<QLabel*>(w);
+    case layout::Kind::Check:
+        return qobject_cast<QCheckBox*>(w);
+    case layout::Kind::Output:
+        return qobject_cast<QPlainTextEdit*>(w);
+    case layout::Kind::Picture:
+        return dynamic_cast<PlotView*>(w);
     }
     return false;
 }
@@ -62,15 +70,27 @@ QString captionOf(QWidget* w) {
     return QString();
 }
 
-class QtLayout : public ::testing::Test {
+struct Form {
+    const char* name;
+    const layout::Window& (*window)();
+    const layout::Wiring& (*wiring)();
+};
+
+void PrintTo(const Form& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class QtLayout : public ::testing::TestWithParam<Form> {
 protected:
     void SetUp() override { raised.clear(); }
     void TearDown() override { layout::setEventSink(nullptr); }
-    QtWindow window;
+    const layout::Window& form() const { return GetParam().window(); }
+    const layout::Wiring& wiring() const { return GetParam().wiring(); }
+    QtWindow window{GetParam().window(), GetParam().wiring()};
 };
 
-TEST_F(QtLayout, EveryRowIsItsControlInItsPlace) {
-    const layout::Window& form = layout::formMain();
+TEST_P(QtLayout, EveryRowIsItsControlInItsPlace) {
+    const layout::Window& form = this->form();
     EXPECT_EQ(window.objectName(), QString::fromUtf8(form.name));
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(form.title));
     EXPECT_EQ(window.QWidget::width(), px(form.clientWidth));
@@ -98,9 +118,9 @@ TEST_F(QtLayout, EveryRowIsItsControlInItsPlace) {
 }
 
 // The Tab stops come in the table's order.
-TEST_F(QtLayout, TheFocusChainFollowsTheTable) {
+TEST_P(QtLayout, TheFocusChainFollowsTheTable) {
     std::vector<QWidget*> stops;
-    for (const layout::Control& c : layout::formMain())
+    for (const layout::Control& c : form())
         if (layout::isTabStop(c.kind) || c.kind == layout::Kind::Notes)
             stops.push_back(window.control(QString::fromLatin1(c.name)));
     QWidget* w = stops.front();
@@ -114,11 +134,13 @@ TEST_F(QtLayout, TheFocusChainFollowsTheTable) {
 
 // A user's action on each control raises its own wire and nothing else;
 // controls without a wire raise none.
-TEST_F(QtLayout, EachControlsEventReachesItsWire) {
+TEST_P(QtLayout, EachControlsEventReachesItsWire) {
     layout::setEventSink(record);
-    window.listAdd(u"flugzeug", u"");
-    window.listAdd(u"flugzeug", u"Trainer");
-    for (const layout::Control& c : layout::formMain()) {
+    if (layout::find(form(), u"flugzeug")) {
+        window.listAdd(u"flugzeug", u"");
+        window.listAdd(u"flugzeug", u"Trainer");
+    }
+    for (const layout::Control& c : form()) {
         SCOPED_TRACE(c.name);
         QWidget* w = window.control(QString::fromLatin1(c.name));
         raised.clear();
@@ -149,11 +171,13 @@ TEST_F(QtLayout, EachControlsEventReachesItsWire) {
         case layout::Kind::Button:
             static_cast<QPushButton*>(w)->click();
             break;
+        case layout::Kind::Check:
+            static_cast<QCheckBox*>(w)->click();
+            break;
         default:
             continue; // nothing the user does to it raises an event
         }
-        const layout::Wire* want =
-            layout::wireOf(layout::formMainWiring(), text::fromLatin1(c.name));
+        const layout::Wire* want = layout::wireOf(wiring(), text::fromLatin1(c.name));
         if (want) {
             ASSERT_EQ(raised.size(), 1u);
             EXPECT_EQ(raised[0], want);
@@ -162,5 +186,12 @@ TEST_F(QtLayout, EachControlsEventReachesItsWire) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, QtLayout,
+                         ::testing::Values(Form{"FormMain", layout::formMain,
+                                                layout::formMainWiring},
+                                           Form{"FormProfil", layout::formProfil,
+                                                layout::formProfilWiring}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -85,7 +85,13 @@ const char* const KnownWords[] = {"locale",
                                   "expect-profile-int",
                                   "expect-section",
                                   "expect-section-names",
-                                  "write-profile"};
+                                  "write-profile",
+                                  "check",
+                                  "unknown",
+                                  "expect-checked",
+                                  "expect-unknown",
+                                  "expect-lines",
+                                  "close-profile"};
 
 bool known(const std::string& word) {
     return std::any_of(std::begin(KnownWords), std::end(KnownWords),
@@ -206,6 +212,17 @@ Parsed parse(const std::string& path, bool& unreadable) {
             p.errors.push_back(path + ":" + std::to_string(c.line) + ": cannot parse: " + raw);
             continue;
         }
+        if (c.word == "expect-lines") {
+            size_t j = i + 1;
+            for (; j < lines.size() && lines[j] != "end"; ++j)
+                c.body.push_back(lines[j]);
+            if (j >= lines.size() || c.rest.empty()) {
+                p.errors.push_back(path + ":" + std::to_string(c.line) + ": cannot parse: " + raw +
+                                   " without its end line");
+                break;
+            }
+            i = j;
+        }
         if (c.word == "file" || c.word == "expect-file") {
             std::string name = c.rest;
             std::string eol = "\r\n";
@@ -288,7 +305,8 @@ public:
         m_programDir = m_dirPath.u8string();
         m_platform = std::make_unique<RecordingPlatform>(text::fromUtf8(m_programDir));
         m_driver = makeDriver();
-        globals::reset(&m_driver->window(), m_platform.get());
+        globals::reset(&m_driver->window(), m_platform.get(),
+                       [this] { return m_driver->makeProfile(); });
     }
     ~Run() {
         globals::reset(nullptr, nullptr);
@@ -305,6 +323,11 @@ public:
 
 private:
     Controls& window() { return m_driver->window(); }
+    // The window that holds the control (has() has found it).
+    Controls& of(const std::string& name) {
+        Controls* profile = m_driver->profile();
+        return profile && inProfile(text::fromUtf8(name)) ? *profile : window();
+    }
     std::string resolved(const std::string& s) const { return resolve(s, m_programDir, false); }
     Text text(const std::string& s) const { return text::fromUtf8(resolved(s)); }
     std::string path(const std::string& name) const { return m_programDir + Sep + resolved(name); }
@@ -445,15 +468,63 @@ void Run::execute(const Command& c) {
     } else if (w == "expect") {
         if (has(c, part(args, 0)))
             check(c, part(args, 0), restAfter(1),
-                  utf8(window().text(text::fromUtf8(part(args, 0)))));
+                  utf8(of(part(args, 0)).text(text::fromUtf8(part(args, 0)))));
     } else if (w == "expect-tooltip") {
         if (has(c, part(args, 0)))
             check(c, "tooltip of " + part(args, 0), restAfter(1),
-                  utf8(window().toolTip(text::fromUtf8(part(args, 0)))));
+                  utf8(of(part(args, 0)).toolTip(text::fromUtf8(part(args, 0)))));
     } else if (w == "expect-visible") {
         if (has(c, part(args, 0)))
             check(c, part(args, 0) + " visible", part(args, 1),
-                  window().isVisible(text::fromUtf8(part(args, 0))) ? "yes" : "no");
+                  of(part(args, 0)).isVisible(text::fromUtf8(part(args, 0))) ? "yes" : "no");
+    } else if (w == "check") {
+        if (has(c, part(args, 0)))
+            m_driver->check(text::fromUtf8(part(args, 0)), part(args, 1) == "yes");
+    } else if (w == "unknown") {
+        const std::string name = "Option3(" + r + ")";
+        if (has(c, name))
+            m_driver->click(text::fromUtf8(name));
+    } else if (w == "expect-checked") {
+        if (has(c, part(args, 0)))
+            check(c, part(args, 0) + " checked", part(args, 1),
+                  of(part(args, 0)).isChecked(text::fromUtf8(part(args, 0))) ? "yes" : "no");
+    } else if (w == "expect-unknown") {
+        std::string got = "none";
+        if (Controls* profile = m_driver->profile())
+            for (int i = 2; i >= 0; --i)
+                if (profile->isSelected(u"Option3(" + text::fromLatin1(std::to_string(i)) + u")"))
+                    got = std::to_string(i);
+        check(c, "unknown", r, got);
+    } else if (w == "expect-lines") {
+        if (!has(c, r))
+            return;
+        // CR LF, CR and LF all end a line; the empty text has no lines.
+        const std::string all = utf8(of(r).text(text::fromUtf8(r)));
+        std::vector<std::string> got;
+        std::string line;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == '\r' || all[i] == '\n') {
+                got.push_back(line);
+                line.clear();
+                if (all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n')
+                    ++i;
+            } else {
+                line += all[i];
+            }
+        }
+        if (!line.empty())
+            got.push_back(line);
+        std::vector<std::string> want;
+        for (const std::string& l : c.body)
+            want.push_back(resolved(l));
+        for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+            const std::string g = i < got.size() ? got[i] : std::string("(no line)");
+            const std::string x = i < want.size() ? want[i] : std::string("(no line)");
+            if (g != x)
+                fail(c, r + " line " + std::to_string(i + 1) + " " + shown(x), shown(g));
+        }
+    } else if (w == "close-profile") {
+        m_driver->closeProfile();
     } else if (w == "expect-calc") {
         std::string got = "none";
         for (int i = 3; i >= 0; --i)

@@ -6,6 +6,7 @@
 
 #include "base/controls.h"
 #include "base/text.h"
+#include "ui/layout.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,11 @@ class Driver {
 public:
     virtual ~Driver() = default;
     virtual Controls& window() = 0;
+    // The profile window: made by the program's first call (its maker),
+    // nullptr before that.
+    virtual Controls* makeProfile() = 0;
+    virtual Controls* profile() = 0;
+    // Whether either window has a control of that name.
     virtual bool has(const Text& name) = 0;
     // Replaces the field's whole text in one edit, as a paste over the selection.
     virtual void set(const Text& field, const Text& text) = 0;
@@ -27,6 +33,10 @@ public:
     virtual void type(const Text& field, const Text& keys) = 0;
     // A click on an option or push button.
     virtual void click(const Text& button) = 0;
+    // A click on the check box, where its state is not the one wanted.
+    virtual void check(const Text& box, bool on) = 0;
+    // The user closes the profile window.
+    virtual void closeProfile() = 0;
     // A click on the spinner's upper or lower arrow.
     virtual void spin(bool up) = 0;
     // The user picks entry `index` of the aircraft list.
@@ -36,6 +46,11 @@ public:
     // The user closes the window (its unload handler runs).
     virtual void close() = 0;
 };
+
+// Whether a control belongs to the profile window.
+inline bool inProfile(const Text& name) {
+    return layout::find(layout::formProfil(), name) != nullptr;
+}
 
 using DriverFactory = std::function<std::unique_ptr<Driver>()>;
 

@@ -5,6 +5,7 @@
 #include "shell/qt/qtwindow.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -19,7 +21,24 @@ namespace {
 class QtDriver : public scenario::Driver {
 public:
     Controls& window() override { return m_window; }
-    bool has(const Text& name) override { return m_window.control(toQt(name)) != nullptr; }
+    Controls* makeProfile() override {
+        if (!m_profil)
+            m_profil = std::make_unique<QtWindow>(layout::formProfil(), layout::formProfilWiring());
+        return m_profil.get();
+    }
+    Controls* profile() override { return m_profil.get(); }
+    bool has(const Text& name) override {
+        QtWindow* w = windowOf(name);
+        return w && w->control(toQt(name)) != nullptr;
+    }
+    void check(const Text& box, bool on) override {
+        if (auto* b = widget<QCheckBox>(box); b && b->isChecked() != on)
+            b->click();
+    }
+    void closeProfile() override {
+        if (m_profil)
+            m_profil->close();
+    }
     void set(const Text& field, const Text& text) override {
         if (auto* e = widget<QLineEdit>(field)) {
             e->selectAll();
@@ -51,19 +70,29 @@ public:
         m_window.move(static_cast<int>(std::lround(left / TwipsPerPixel)),
                       static_cast<int>(std::lround(top / TwipsPerPixel)));
     }
-    void close() override { m_window.close(); }
+    void close() override {
+        if (m_profil)
+            m_profil->close();
+        m_window.close();
+    }
 
 private:
+    QtWindow* windowOf(const Text& name) {
+        return scenario::inProfile(name) ? m_profil.get() : &m_window;
+    }
     template <typename T> T* widget(const Text& name) {
-        return qobject_cast<T*>(m_window.control(toQt(name)));
+        QtWindow* w = windowOf(name);
+        return w ? qobject_cast<T*>(w->control(toQt(name))) : nullptr;
     }
     QtWindow m_window;
+    std::unique_ptr<QtWindow> m_profil;
 };
 
 // The offscreen platform's remarks about features it lacks are noise here.
 void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (type == QtDebugMsg || type == QtInfoMsg ||
         msg.contains(QLatin1String("propagateSizeHints")) ||
+        msg.contains(QLatin1String("does not support raise")) ||
         msg.contains(QLatin1String("XDG_RUNTIME_DIR")))
         return;
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <csignal>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     // A file-size limit makes a settings write fail (and be reported as
@@ -18,7 +19,12 @@ int main(int argc, char* argv[]) {
 
     QtPlatform platform;
     QtWindow window; // created hidden; its load handler shows it
-    globals::reset(&window, &platform);
+    std::unique_ptr<QtWindow> profil; // made when it is first opened
+    globals::reset(&window, &platform, [&profil]() -> Controls* {
+        if (!profil)
+            profil = std::make_unique<QtWindow>(layout::formProfil(), layout::formProfilWiring());
+        return profil.get();
+    });
     FormMain::Form_Load();
     return QApplication::exec();
 }

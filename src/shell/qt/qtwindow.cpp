@@ -1,11 +1,15 @@
 #include "shell/qt/qtwindow.h"
 
 #include "base/errors.h"
+#include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
 #include "ui/formmain_handlers.h"
 #include "ui/layout.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -113,6 +117,12 @@ namespace {
 
 QtWindow::Kind kindOf(QWidget* w) {
     using Kind = QtWindow::Kind;
+    if (dynamic_cast<PlotView*>(w))
+        return Kind::Picture;
+    if (qobject_cast<QCheckBox*>(w))
+        return Kind::Check;
+    if (qobject_cast<QPlainTextEdit*>(w))
+        return Kind::Output;
     if (qobject_cast<QLineEdit*>(w))
         return Kind::Field;
     if (qobject_cast<QLabel*>(w))
@@ -130,14 +140,17 @@ QtWindow::Kind kindOf(QWidget* w) {
 
 } // namespace
 
-QtWindow::QtWindow() {
+QtWindow::QtWindow(const layout::Window& form, const layout::Wiring& wiring)
+    : m_form(form), m_wiring(wiring) {
     build();
     wire();
 }
 
 void QtWindow::build() {
-    const layout::Window& form = layout::formMain();
+    const layout::Window& form = m_form;
     setObjectName(QString::fromUtf8(form.name));
+    if (form.hidesOnClose)
+        setAttribute(Qt::WA_QuitOnClose, false); // the main window's close ends the program
     setWindowTitle(QString::fromUtf8(form.title));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -226,6 +239,31 @@ void QtWindow::build() {
             w = new QFrame(parent);
             setColours(w, Grey);
             break;
+        case layout::Kind::Check: {
+            auto* box = new QCheckBox(caption, parent);
+            box->setChecked(c.flags & layout::Checked);
+            w = box;
+            break;
+        }
+        case layout::Kind::Output: {
+            auto* out = new QPlainTextEdit(parent);
+            out->setReadOnly(true);
+            out->setLineWrapMode(QPlainTextEdit::NoWrap);
+            out->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                         Qt::TextSelectableByKeyboard);
+            out->setTabChangesFocus(true);
+            QTextOption option = out->document()->defaultTextOption();
+            QList<QTextOption::Tab> tabs;
+            for (int t : layout::OutputTabs)
+                tabs.append(QTextOption::Tab(px(t), QTextOption::LeftTab));
+            option.setTabs(tabs);
+            out->document()->setDefaultTextOption(option);
+            w = out;
+            break;
+        }
+        case layout::Kind::Picture:
+            w = new PlotView(parent);
+            break;
         }
         w->setObjectName(name);
         w->setGeometry(twips(at.left, at.top, at.width, at.height));
@@ -279,7 +317,9 @@ void QtWindow::build() {
         g->addButton(b);
         b->installEventFilter(this);
     }
-    static_cast<QRadioButton*>(need(u"Option2(1)"))->setChecked(true);
+    for (const layout::Control& c : form)
+        if (c.kind == layout::Kind::Option && (c.flags & layout::Checked))
+            static_cast<QRadioButton*>(need(text::fromLatin1(c.name)))->setChecked(true);
 
     for (const auto& sameLength : m_byName)
         for (const Named& n : sameLength)
@@ -370,7 +410,7 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
 // spinner's change, the list's choice of an entry, an option switched on, a
 // button's click.
 void QtWindow::wire() {
-    for (const layout::Wire& w : layout::formMainWiring()) {
+    for (const layout::Wire& w : m_wiring) {
         const layout::Wire* wire = &w;
         QWidget* target = need(text::fromLatin1(w.control));
         auto run = [wire] { layout::raise(*wire); };
@@ -383,6 +423,8 @@ void QtWindow::wire() {
                 if (index >= 0)
                     layout::raise(*wire);
             });
+        else if (auto* box = qobject_cast<QCheckBox*>(target))
+            connect(box, &QCheckBox::toggled, this, run);
         else if (auto* o = qobject_cast<QRadioButton*>(target))
             connect(o, &QRadioButton::toggled, this, [wire](bool on) {
                 if (on)
@@ -394,8 +436,9 @@ void QtWindow::wire() {
 }
 
 void QtWindow::closeEvent(QCloseEvent* event) {
-    FormMain::Form_Unload();
-    event->accept();
+    if (!m_form.hidesOnClose)
+        FormMain::Form_Unload();
+    event->accept(); // a second window is only hidden, and keeps its entries
 }
 
 QWidget* QtWindow::control(const QString& name) const {
@@ -465,7 +508,12 @@ Text QtWindow::text(const Text& name) const {
     }
     case Kind::Notes:
         return m_infoText; // the box need not exist for that
+    case Kind::Check:
+        return fromQt(static_cast<QCheckBox*>(n->widget)->text());
+    case Kind::Output:
+        return fromQt(static_cast<QPlainTextEdit*>(n->widget)->toPlainText());
     case Kind::Spinner:
+    case Kind::Picture:
     case Kind::Other:
         break;
     }
@@ -497,8 +545,19 @@ void QtWindow::setText(const Text& name, const Text& text) {
         m_infoText = text;
         static_cast<QPlainTextEdit*>(n.widget)->setPlainText(displayText(toQt(text)));
         return;
+    case Kind::Check:
+        static_cast<QCheckBox*>(n.widget)->setText(toQt(text));
+        return;
+    case Kind::Output: {
+        auto* out = static_cast<QPlainTextEdit*>(n.widget);
+        const QString shown = displayText(toQt(text));
+        if (out->toPlainText() != shown)
+            out->setPlainText(shown);
+        return;
+    }
     case Kind::List:
     case Kind::Spinner:
+    case Kind::Picture:
     case Kind::Other:
         break;
     }
@@ -538,6 +597,27 @@ void QtWindow::select(const Text& name) {
     if (!b)
         err::raise(err::NoSuchControl);
     b->setChecked(true);
+}
+
+bool QtWindow::isChecked(const Text& name) const {
+    auto* box = qobject_cast<QCheckBox*>(need(name));
+    if (!box)
+        err::raise(err::NoSuchControl);
+    return box->isChecked();
+}
+
+void QtWindow::setChecked(const Text& name, bool checked) {
+    auto* box = qobject_cast<QCheckBox*>(need(name));
+    if (!box)
+        err::raise(err::NoSuchControl);
+    box->setChecked(checked); // raises toggled when it changes, as a click does
+}
+
+void QtWindow::setPlot(const Text& name, const Plot& plot) {
+    auto* view = dynamic_cast<PlotView*>(need(name));
+    if (!view)
+        err::raise(err::NoSuchControl);
+    view->setPlot(plot);
 }
 
 int QtWindow::spinnerValue(const Text& name) const {
@@ -596,7 +676,12 @@ Text QtWindow::focusName() const {
 
 void QtWindow::show() {
     QWidget::show();
+    raise();
     activateWindow();
+}
+
+void QtWindow::hide() {
+    QWidget::hide();
 }
 
 bool QtWindow::isShown() const {

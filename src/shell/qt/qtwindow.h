@@ -20,7 +20,9 @@ class QComboBox;
 
 class QtWindow : public QWidget, public Controls {
 public:
-    QtWindow();
+    // A window of the layout, in its designer's state: FormMain unless told.
+    explicit QtWindow(const layout::Window& form = layout::formMain(),
+                      const layout::Wiring& wiring = layout::formMainWiring());
 
     // The widget named so (objectName), or nullptr.
     QWidget* control(const QString& name) const;
@@ -33,6 +35,9 @@ public:
     void setVisible(const Text& name, bool visible) override;
     bool isSelected(const Text& name) const override;
     void select(const Text& name) override;
+    bool isChecked(const Text& name) const override;
+    void setChecked(const Text& name, bool checked) override;
+    void setPlot(const Text& name, const Plot& plot) override;
     int spinnerValue(const Text& name) const override;
     void setSpinnerValue(const Text& name, int value) override;
     void listAdd(const Text& name, const Text& entry) override;
@@ -43,6 +48,7 @@ public:
     void setFocus(const Text& name) override;
     Text focusName() const override;
     void show() override;
+    void hide() override;
     bool isShown() const override;
     double left() const override;
     double top() const override;
@@ -59,7 +65,7 @@ public:
     static QFont windowFont();
 
     // What a named control is, as its properties are read and written.
-    enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Other };
+    enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Check, Output, Picture, Other };
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +76,8 @@ private:
     QComboBox* list(const Text& name) const;
     QScrollBar* spinner(const Text& name) const;
     void build();
+    const layout::Window& m_form;
+    const layout::Wiring& m_wiring;
     void wire();
     void updateFocusStops();
     QPlainTextEdit* notes() const; // the notes box, made on first use

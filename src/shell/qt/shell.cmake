@@ -2,6 +2,7 @@
 add_library(glidwerk_qt STATIC
     shell/qt/qtwindow.cpp
     shell/qt/qtplatform.cpp
+    shell/qt/plotview.cpp
 )
 target_link_libraries(glidwerk_qt PUBLIC glidwerk_core glidwerk_files Qt6::Widgets)
 
