@@ -7,6 +7,7 @@
 #include "shell/win32/wtext.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -19,23 +20,42 @@ class Win32Driver : public scenario::Driver {
 public:
     Win32Driver() : m_window(GetModuleHandleW(nullptr)) {}
     Controls& window() override { return m_window; }
-    bool has(const Text& name) override { return m_window.control(name) != nullptr; }
+    Controls* makeProfile() override {
+        if (!m_profil)
+            m_profil = std::make_unique<Win32Window>(GetModuleHandleW(nullptr), layout::formProfil(),
+                                                     layout::formProfilWiring());
+        return m_profil.get();
+    }
+    Controls* profile() override { return m_profil.get(); }
+    bool has(const Text& name) override {
+        Win32Window* w = windowOf(name);
+        return w && w->control(name) != nullptr;
+    }
+    void check(const Text& box, bool on) override {
+        HWND b = control(box);
+        if (b && (SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED) != on)
+            SendMessageW(b, BM_CLICK, 0, 0);
+    }
+    void closeProfile() override {
+        if (m_profil)
+            SendMessageW(m_profil->hwnd(), WM_CLOSE, 0, 0);
+    }
     void set(const Text& field, const Text& text) override {
-        HWND e = m_window.control(field);
+        HWND e = control(field);
         SendMessageW(e, EM_SETSEL, 0, -1);
         // One change, as a paste over the selection.
         SendMessageW(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide(text).c_str()));
     }
     void type(const Text& field, const Text& keys) override {
-        HWND e = m_window.control(field);
-        if (IsWindowVisible(m_window.hwnd()))
+        HWND e = control(field);
+        if (IsWindowVisible(GetAncestor(e, GA_ROOT)))
             SetFocus(e);
         SendMessageW(e, EM_SETSEL, 0, -1);
         for (char16_t key : keys)
             SendMessageW(e, WM_CHAR, static_cast<WPARAM>(key), 1);
     }
     void click(const Text& button) override {
-        SendMessageW(m_window.control(button), BM_CLICK, 0, 0);
+        SendMessageW(control(button), BM_CLICK, 0, 0);
     }
     void spin(bool up) override {
         SendMessageW(m_window.hwnd(), WM_VSCROLL, up ? SB_LINEUP : SB_LINEDOWN,
@@ -58,7 +78,15 @@ public:
     void close() override { SendMessageW(m_window.hwnd(), WM_CLOSE, 0, 0); }
 
 private:
+    Win32Window* windowOf(const Text& name) {
+        return scenario::inProfile(name) ? m_profil.get() : &m_window;
+    }
+    HWND control(const Text& name) {
+        Win32Window* w = windowOf(name);
+        return w ? w->control(name) : nullptr;
+    }
     Win32Window m_window;
+    std::unique_ptr<Win32Window> m_profil;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-// The Win32 window against the designed layout, row by row: every control
+// Each Win32 window against its designed layout, row by row: every control
 // is there with its class, place and caption, a label stands right before
 // the control its access key leads to, the Tab stops come in the table's
 // order, and each control's notification reaches exactly its wire.
@@ -23,9 +23,11 @@ const wchar_t* classOf(layout::Kind kind) {
     switch (kind) {
     case layout::Kind::Field:
     case layout::Kind::Notes:
+    case layout::Kind::Output:
         return L"Edit";
     case layout::Kind::Button:
     case layout::Kind::Option:
+    case layout::Kind::Check:
         return L"Button";
     case layout::Kind::List:
         return L"ComboBox";
@@ -49,8 +51,20 @@ std::wstring textOf(HWND w) {
     return s;
 }
 
-class Win32Layout : public ::testing::Test {
+struct Form {
+    const char* name;
+    const layout::Window& (*window)();
+    const layout::Wiring& (*wiring)();
+};
+
+void PrintTo(const Form& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class Win32Layout : public ::testing::TestWithParam<Form> {
 protected:
+    const layout::Window& form() const { return GetParam().window(); }
+    const layout::Wiring& wiring() const { return GetParam().wiring(); }
     void SetUp() override {
         raised.clear();
         window.show();
@@ -60,12 +74,12 @@ protected:
     }
     void TearDown() override { layout::setEventSink(nullptr); }
     HWND get(const char* name) { return window.control(text::fromLatin1(name)); }
-    Win32Window window{GetModuleHandleW(nullptr)};
+    Win32Window window{GetModuleHandleW(nullptr), GetParam().window(), GetParam().wiring()};
     int (*px)(int) = nullptr;
 };
 
-TEST_F(Win32Layout, EveryRowIsItsControlInItsPlace) {
-    const layout::Window& form = layout::formMain();
+TEST_P(Win32Layout, EveryRowIsItsControlInItsPlace) {
+    const layout::Window& form = this->form();
     RECT client{};
     GetClientRect(window.hwnd(), &client);
     EXPECT_EQ(client.right, px(form.clientWidth));
@@ -82,7 +96,8 @@ TEST_F(Win32Layout, EveryRowIsItsControlInItsPlace) {
         EXPECT_EQ(r.left, px(c.place.left));
         EXPECT_EQ(r.top, px(c.place.top));
         EXPECT_EQ(r.right - r.left, px(c.place.width));
-        if (c.kind != layout::Kind::List) { // its window holds the open list too
+        if (c.kind != layout::Kind::List &&
+            c.kind != layout::Kind::Output) { // its window holds the open list too
             EXPECT_EQ(r.bottom - r.top, px(c.place.height));
             EXPECT_EQ(textOf(w), wide(text::fromUtf8(c.caption)));
         }
@@ -101,9 +116,9 @@ TEST_F(Win32Layout, EveryRowIsItsControlInItsPlace) {
 
 // The dialog manager steps through the children in their order: the Tab
 // stops of the table come in its order.
-TEST_F(Win32Layout, TheChildrenStandInTheTablesOrder) {
+TEST_P(Win32Layout, TheChildrenStandInTheTablesOrder) {
     std::vector<HWND> rows;
-    for (const layout::Control& c : layout::formMain())
+    for (const layout::Control& c : form())
         rows.push_back(get(c.name));
     std::vector<HWND> children;
     for (HWND w = GetWindow(window.hwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
@@ -111,11 +126,13 @@ TEST_F(Win32Layout, TheChildrenStandInTheTablesOrder) {
     EXPECT_EQ(children, rows);
 }
 
-TEST_F(Win32Layout, EachControlsNotificationReachesItsWire) {
+TEST_P(Win32Layout, EachControlsNotificationReachesItsWire) {
     layout::setEventSink(record);
-    window.listAdd(u"flugzeug", u"");
-    window.listAdd(u"flugzeug", u"Trainer");
-    for (const layout::Control& c : layout::formMain()) {
+    if (layout::find(form(), u"flugzeug")) {
+        window.listAdd(u"flugzeug", u"");
+        window.listAdd(u"flugzeug", u"Trainer");
+    }
+    for (const layout::Control& c : form()) {
         SCOPED_TRACE(c.name);
         HWND w = get(c.name);
         raised.clear();
@@ -142,13 +159,13 @@ TEST_F(Win32Layout, EachControlsNotificationReachesItsWire) {
             SendMessageW(w, BM_CLICK, 0, 0);
             break;
         case layout::Kind::Button:
+        case layout::Kind::Check:
             SendMessageW(w, BM_CLICK, 0, 0);
             break;
         default:
             continue;
         }
-        const layout::Wire* want =
-            layout::wireOf(layout::formMainWiring(), text::fromLatin1(c.name));
+        const layout::Wire* want = layout::wireOf(wiring(), text::fromLatin1(c.name));
         if (want) {
             ASSERT_EQ(raised.size(), 1u);
             EXPECT_EQ(raised[0], want);
@@ -157,5 +174,12 @@ TEST_F(Win32Layout, EachControlsNotificationReachesItsWire) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, Win32Layout,
+                         ::testing::Values(Form{"FormMain", layout::formMain,
+                                                layout::formMainWiring},
+                                           Form{"FormProfil", layout::formProfil,
+                                                layout::formProfilWiring}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

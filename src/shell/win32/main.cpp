@@ -4,22 +4,34 @@
 #include "shell/win32/win32window.h"
 #include "ui/formmain_handlers.h"
 
+#include <memory>
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32Platform platform;
     Win32Window window(instance); // created hidden; its load handler shows it
     platform.owner = window.hwnd();
-    globals::reset(&window, &platform);
+    std::unique_ptr<Win32Window> profil; // made when it is first opened
+    globals::reset(&window, &platform, [&profil, instance]() -> Controls* {
+        if (!profil)
+            profil = std::make_unique<Win32Window>(instance, layout::formProfil(),
+                                                   layout::formProfilWiring());
+        return profil.get();
+    });
     FormMain::Form_Load();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        // The dialog manager: Tab order, access keys, arrow keys in option groups.
-        if (!IsDialogMessageW(window.hwnd(), &msg)) {
+        // The dialog manager of the window the message is for: Tab order,
+        // access keys, arrow keys in option groups.
+        HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (!root || (root != window.hwnd() && (!profil || root != profil->hwnd())))
+            root = window.hwnd();
+        if (!IsDialogMessageW(root, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
     globals::reset(nullptr, nullptr);
+    profil.reset();
     return 0;
 }

@@ -89,7 +89,9 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 } // namespace
 
-Win32Window::Win32Window(HINSTANCE instance) : m_instance(instance) {
+Win32Window::Win32Window(HINSTANCE instance, const layout::Window& form,
+                         const layout::Wiring& wiring)
+    : m_instance(instance), m_form(form), m_wiring(wiring) {
     INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&common);
     m_twipsPerPixel = win32::twipsPerPixel(win32::systemDpi());
@@ -112,7 +114,6 @@ Win32Window::Win32Window(HINSTANCE instance) : m_instance(instance) {
 
     // Fixed size, a close button only.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    const layout::Window& form = layout::formMain();
     RECT r{0, 0, px(form.clientWidth), px(form.clientHeight)};
     AdjustWindowRectEx(&r, style, FALSE, 0);
     const std::wstring title = wide(text::fromUtf8(form.title));
@@ -146,7 +147,9 @@ int Win32Window::px(double twips) const {
 void Win32Window::realize(Named& n) {
     if (n.hwnd)
         return;
-    const std::wstring caption = n.kind == Kind::Notes ? withCrLf(m_infoText) : wide(n.text);
+    const std::wstring caption = n.kind == Kind::Notes    ? withCrLf(m_infoText)
+                                 : n.kind == Kind::Output ? withCrLf(n.text)
+                                                          : wide(n.text);
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | n.style | (n.visible ? WS_VISIBLE : 0) |
                         (n.stopNow ? WS_TABSTOP : 0);
     const auto id = static_cast<INT_PTR>(&n - m_controls.data() + 100);
@@ -164,9 +167,27 @@ void Win32Window::realize(Named& n) {
         break;
     }
     case Kind::Option:
+    case Kind::Check:
         if (n.checked)
             SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
         break;
+    case Kind::Output: {
+        // The layout's TAB stops in dialog units of the box's font: a
+        // quarter of its average character width each.
+        TEXTMETRICW tm{};
+        {
+            win32::WindowDC dc(c);
+            win32::Selection font(dc.get(), m_font.get());
+            GetTextMetricsW(dc.get(), &tm);
+        }
+        const int unit = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 6;
+        std::vector<INT> stops;
+        for (int t : layout::OutputTabs)
+            stops.push_back(static_cast<INT>(std::lround(px(t) * 4.0 / unit)));
+        SendMessageW(c, EM_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+        SetWindowTextW(c, caption.c_str());
+        break;
+    }
     case Kind::List:
         for (const Text& e : n.entries)
             SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(e).c_str()));
@@ -216,7 +237,7 @@ void Win32Window::changed(const Named& field) {
 
 // The class and style of each kind of the layout's controls.
 void Win32Window::build() {
-    const layout::Window& form = layout::formMain();
+    const layout::Window& form = m_form;
     m_controls.reserve(form.count);
     for (const layout::Control& c : form) {
         Named n;
@@ -225,7 +246,8 @@ void Win32Window::build() {
         n.text = text::fromUtf8(c.caption);
         if (c.tooltip)
             n.tooltip = text::fromUtf8(c.tooltip);
-        n.wire = layout::wireOf(layout::formMainWiring(), n.name);
+        n.wire = layout::wireOf(m_wiring, n.name);
+        n.checked = (c.flags & layout::Checked) != 0;
         n.twips = Place{c.place.left, c.place.top, c.place.width, c.place.height};
         n.big = c.font == layout::Font::Symbol;
         n.tabStop = n.stopNow = layout::isTabStop(c.kind);
@@ -279,11 +301,29 @@ void Win32Window::build() {
             n.windowClass = L"STATIC";
             n.kind = Kind::Other;
             break;
+        case layout::Kind::Check:
+            n.windowClass = L"BUTTON";
+            n.kind = Kind::Check;
+            style |= BS_AUTOCHECKBOX;
+            break;
+        case layout::Kind::Output:
+            n.windowClass = L"EDIT";
+            n.kind = Kind::Output;
+            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
+                     WS_HSCROLL | WS_BORDER;
+            break;
+        case layout::Kind::Picture:
+            n.windowClass = L"STATIC";
+            n.kind = Kind::Picture;
+            style |= SS_OWNERDRAW;
+            break;
         }
         n.style = style;
         m_controls.push_back(n);
     }
-    checkOnly(entry(u"Option2(1)"));
+    for (const Named& n : m_controls)
+        if (n.kind == Kind::Option && n.checked)
+            checkOnly(n);
 }
 
 const Win32Window::Named& Win32Window::entry(const Text& name) const {
@@ -388,6 +428,21 @@ void Win32Window::setText(const Text& name, const Text& text) {
         if (n.hwnd)
             SetWindowTextW(n.hwnd, withCrLf(text).c_str());
         return;
+    case Kind::Check:
+        if (n.text != text) {
+            n.text = text;
+            if (n.hwnd)
+                SetWindowTextW(n.hwnd, wide(text).c_str());
+        }
+        return;
+    case Kind::Output:
+        // Its lines end in CR LF, as a multi-line EDIT shows and copies them.
+        if (n.text != text) {
+            n.text = text;
+            if (n.hwnd)
+                SetWindowTextW(n.hwnd, withCrLf(text).c_str());
+        }
+        return;
     default:
         err::raise(err::InvalidPropertyValue);
     }
@@ -483,6 +538,35 @@ void Win32Window::select(const Text& name) {
     }
 }
 
+bool Win32Window::isChecked(const Text& name) const {
+    const Named& n = entry(name);
+    if (n.kind != Kind::Check)
+        err::raise(err::NoSuchControl);
+    return n.checked;
+}
+
+void Win32Window::setChecked(const Text& name, bool checked) {
+    Named& n = entry(name);
+    if (n.kind != Kind::Check)
+        err::raise(err::NoSuchControl);
+    if (n.checked == checked)
+        return;
+    n.checked = checked;
+    if (n.hwnd)
+        SendMessageW(n.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (n.wire) // as the user's click would
+        layout::raise(*n.wire);
+}
+
+void Win32Window::setPlot(const Text& name, const Plot& plot) {
+    Named& n = entry(name);
+    if (n.kind != Kind::Picture)
+        err::raise(err::NoSuchControl);
+    n.plot = plot;
+    if (n.hwnd)
+        InvalidateRect(n.hwnd, nullptr, FALSE);
+}
+
 int Win32Window::spinnerValue(const Text& name) const {
     entry(name);
     return m_spinner;
@@ -574,6 +658,10 @@ void Win32Window::show() {
     PostMessageW(m_hwnd, MakeTipsMessage, 0, 0);
 }
 
+void Win32Window::hide() {
+    ShowWindow(m_hwnd, SW_HIDE);
+}
+
 bool Win32Window::isShown() const {
     return IsWindowVisible(m_hwnd) != 0;
 }
@@ -621,6 +709,71 @@ void Win32Window::setWidth(double twips) {
     realizeInView();
 }
 
+// The plot scaled to the box: the path, the gate rows as ticks, the
+// crossover and 10 000 ft as rings, the current position as a dot.
+void Win32Window::drawPlot(const DRAWITEMSTRUCT& item, const Plot& plot) {
+    HDC dc = item.hDC;
+    const RECT box = item.rcItem;
+    win32::GdiObject<HBRUSH> paper(CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF)));
+    FillRect(dc, &box, paper.get());
+    win32::GdiObject<HPEN> border(CreatePen(PS_SOLID, 1, RGB(0xA0, 0xA0, 0xA0)));
+    {
+        win32::Selection pen(dc, border.get());
+        win32::Selection brush(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    }
+    if (plot.empty())
+        return;
+    const PlotFrame frame{static_cast<double>(box.right - box.left),
+                          static_cast<double>(box.bottom - box.top), static_cast<double>(px(420))};
+    auto at = [&](const PlotPoint& p) {
+        return POINT{box.left + static_cast<LONG>(std::lround(frame.x(plot, p.x))),
+                     box.top + static_cast<LONG>(std::lround(frame.y(plot, p.y)))};
+    };
+    win32::GdiObject<HPEN> tick(CreatePen(PS_SOLID, 1, RGB(0x60, 0x60, 0x60)));
+    {
+        win32::Selection pen(dc, tick.get());
+        for (const PlotPoint& g : plot.gates) {
+            const POINT c = at(g);
+            MoveToEx(dc, c.x, c.y - 4, nullptr);
+            LineTo(dc, c.x, c.y + 5);
+        }
+        win32::Selection font(dc, m_font.get());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0x60, 0x60, 0x60));
+        const std::wstring high = std::to_wstring(std::lround(plot.high)) + L" ft";
+        const std::wstring low = std::to_wstring(std::lround(plot.low)) + L" ft";
+        TextOutW(dc, box.left + 3, at({0, plot.high}).y - 16, high.c_str(),
+                 static_cast<int>(high.size()));
+        TextOutW(dc, box.left + 3, at({0, plot.low}).y + 2, low.c_str(),
+                 static_cast<int>(low.size()));
+    }
+    std::vector<POINT> points;
+    for (const PlotPoint& p : plot.path)
+        points.push_back(at(p));
+    win32::GdiObject<HPEN> line(CreatePen(PS_SOLID, 2, RGB(0x00, 0x00, 0x80)));
+    {
+        win32::Selection pen(dc, line.get());
+        Polyline(dc, points.data(), static_cast<int>(points.size()));
+    }
+    win32::GdiObject<HPEN> mark(CreatePen(PS_SOLID, 1, RGB(0x00, 0x80, 0x00)));
+    {
+        win32::Selection pen(dc, mark.get());
+        win32::Selection brush(dc, GetStockObject(NULL_BRUSH));
+        for (const PlotPoint& m : plot.marks) {
+            const POINT c = at(m);
+            Ellipse(dc, c.x - 4, c.y - 4, c.x + 5, c.y + 5);
+        }
+    }
+    if (plot.hasNow) {
+        win32::GdiObject<HBRUSH> red(CreateSolidBrush(RGB(0xC0, 0x00, 0x00)));
+        win32::Selection pen(dc, GetStockObject(NULL_PEN));
+        win32::Selection brush(dc, red.get());
+        const POINT c = at(plot.now);
+        Ellipse(dc, c.x - 4, c.y - 4, c.x + 5, c.y + 5);
+    }
+}
+
 void Win32Window::command(HWND from, int code) {
     Named* n = const_cast<Named*>(byWindow(from));
     if (!n || m_realizing)
@@ -655,6 +808,13 @@ void Win32Window::command(HWND from, int code) {
     case Kind::Button:
         if (code != BN_CLICKED)
             return;
+        if (n->wire)
+            layout::raise(*n->wire);
+        return;
+    case Kind::Check:
+        if (code != BN_CLICKED)
+            return;
+        n->checked = SendMessageW(n->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
         if (n->wire)
             layout::raise(*n->wire);
         return;
@@ -705,9 +865,13 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(m_background.get());
     }
     case WM_DRAWITEM: {
-        // The two labels without a field: their captions with the underline
-        // of an access key, which leads nowhere.
         auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (const Named* n = byWindow(item->hwndItem); n && n->kind == Kind::Picture) {
+            drawPlot(*item, n->plot);
+            return TRUE;
+        }
+        // The labels without a field: their captions with the underline of
+        // an access key, which leads nowhere.
         FillRect(item->hDC, &item->rcItem, m_background.get());
         SetBkMode(item->hDC, TRANSPARENT);
         win32::Selection font(item->hDC, m_font.get());
@@ -730,11 +894,16 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         makeTips();
         return 0;
     case WM_CLOSE:
+        if (m_form.hidesOnClose) { // it keeps its entries until the program ends
+            ShowWindow(m_hwnd, SW_HIDE);
+            return 0;
+        }
         FormMain::Form_Unload();
         DestroyWindow(m_hwnd);
         return 0;
     case WM_DESTROY:
-        PostQuitMessage(0);
+        if (!m_form.hidesOnClose)
+            PostQuitMessage(0);
         return 0;
     default:
         break;

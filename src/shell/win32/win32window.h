@@ -21,7 +21,9 @@
 
 class Win32Window : public Controls {
 public:
-    explicit Win32Window(HINSTANCE instance);
+    // A window of the layout, in its designer's state: FormMain unless told.
+    explicit Win32Window(HINSTANCE instance, const layout::Window& form = layout::formMain(),
+                         const layout::Wiring& wiring = layout::formMainWiring());
     ~Win32Window() override;
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
@@ -39,6 +41,9 @@ public:
     void setVisible(const Text& name, bool visible) override;
     bool isSelected(const Text& name) const override;
     void select(const Text& name) override;
+    bool isChecked(const Text& name) const override;
+    void setChecked(const Text& name, bool checked) override;
+    void setPlot(const Text& name, const Plot& plot) override;
     int spinnerValue(const Text& name) const override;
     void setSpinnerValue(const Text& name, int value) override;
     void listAdd(const Text& name, const Text& entry) override;
@@ -49,6 +54,7 @@ public:
     void setFocus(const Text& name) override;
     Text focusName() const override;
     void show() override;
+    void hide() override;
     bool isShown() const override;
     double left() const override;
     double top() const override;
@@ -63,7 +69,7 @@ public:
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Other };
+    enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Check, Output, Picture, Other };
 
 private:
     struct Place {
@@ -90,6 +96,7 @@ private:
         bool stopNow = false;      // whether WS_TABSTOP is set now
         std::vector<Text> entries; // a list's entries
         int index = -1;            // and its chosen one
+        Plot plot;                 // a picture's
     };
     const Named& entry(const Text& name) const; // raises 340 for an unknown name
     const Named* byWindow(HWND w) const;
@@ -108,7 +115,11 @@ private:
     void makeTips();
     int optionIndex(const Named& n) const;
 
+    void drawPlot(const DRAWITEMSTRUCT& item, const Plot& plot);
+
     HINSTANCE m_instance;
+    const layout::Window& m_form;
+    const layout::Wiring& m_wiring;
     HWND m_hwnd = nullptr;
     HWND m_tips = nullptr;
     win32::GdiObject<HFONT> m_font;
