@@ -32,8 +32,7 @@ extern std::function<Controls*()> MakeProfilForm;
 
 // Program start: the window and the platform to use, every other value as
 // before SetGlobals, the recalculation not busy.
-void reset(Controls* window, Platform* system,
-           std::function<Controls*()> makeProfilForm = nullptr);
+void reset(Controls* window, Platform* system, std::function<Controls*()> makeProfilForm = nullptr);
 
 // Sets the globals from the window and the settings file.
 void SetGlobals();

@@ -76,11 +76,11 @@ double simpson(double x, double y, double fx, double fm, double fy) {
 }
 
 struct Band {
-    int id = 0;         // Oben, Mitte, Unten
-    double a = 0;       // low end, ft
-    double b = 0;       // high end, ft
+    int id = 0;   // Oben, Mitte, Unten
+    double a = 0; // low end, ft
+    double b = 0; // high end, ft
     bool machBand = false;
-    double speed = 0;   // CAS in kt, or the Mach
+    double speed = 0; // CAS in kt, or the Mach
     std::optional<double> gs;
     double wind = 0;
     double isa = 0;
@@ -90,7 +90,7 @@ struct Band {
     std::vector<double> sumJ; // ∫ 1/GS dh
     // How it is flown.
     bool angle = false;
-    double rate = 0;  // ft/min
+    double rate = 0; // ft/min
     double tanG = 0;
     double offset = 0; // NM from the profile's low end to a
 
@@ -127,8 +127,8 @@ struct Band {
             return 0;
         if (h >= b)
             return I();
-        const size_t i = static_cast<size_t>(
-            std::upper_bound(grid.begin(), grid.end(), h) - grid.begin() - 1);
+        const size_t i =
+            static_cast<size_t>(std::upper_bound(grid.begin(), grid.end(), h) - grid.begin() - 1);
         const double x = grid[i];
         return sumI[i] + simpson(x, h, groundSpeed(x), groundSpeed((x + h) / 2), groundSpeed(h));
     }
@@ -504,8 +504,9 @@ Text bandRow(const Plan& p, const Band& b) {
     // In flight order: a descent from the band's top, a climb from its bottom.
     const double first = p.descent ? b.b : b.a;
     const double second = p.descent ? b.a : b.b;
-    Text speed = b.gs ? Text(u"GS fest") : b.machBand ? u"M" + machText(b.speed)
-                                                    : whole(b.speed) + u" kt";
+    Text speed = b.gs         ? Text(u"GS fest")
+                 : b.machBand ? u"M" + machText(b.speed)
+                              : whole(b.speed) + u" kt";
     Text tas = b.gs ? Text() : span(whole(b.tas(first)), whole(b.tas(second)));
     Text gs = span(whole(b.groundSpeed(first)), whole(b.groundSpeed(second)));
     Text rate = b.angle ? span(tens(b.rateAt(first)), tens(b.rateAt(second))) : tens(b.rate);
@@ -573,13 +574,12 @@ Result present(const Plan& p) {
     Result r;
     r.warnings = p.warnings;
     const Input& in = p.in;
-    Text summary = (p.descent ? u"Sinkflug " : u"Steigflug ") + altitudeText(in.start) + u" → " +
-                   altitudeText(in.ziel) + u" ft: " + (p.descent ? u"TOD " : u"TOC ") +
-                   fixed(p.distance, 1) +
-                   (p.descent ? u" NM vor dem Ziel, " : u" NM nach dem Start, ") +
-                   minutesText(p.minutes) + u" min, Mittel " +
-                   fixed(degrees(std::atan((p.hi - p.lo) / (F * p.distance))), 2) + u"° / " +
-                   tens((p.hi - p.lo) / p.bandMinutes) + u" ft/min";
+    Text summary =
+        (p.descent ? u"Sinkflug " : u"Steigflug ") + altitudeText(in.start) + u" → " +
+        altitudeText(in.ziel) + u" ft: " + (p.descent ? u"TOD " : u"TOC ") + fixed(p.distance, 1) +
+        (p.descent ? u" NM vor dem Ziel, " : u" NM nach dem Start, ") + minutesText(p.minutes) +
+        u" min, Mittel " + fixed(degrees(std::atan((p.hi - p.lo) / (F * p.distance))), 2) +
+        u"° / " + tens((p.hi - p.lo) / p.bandMinutes) + u" ft/min";
     if (in.unknown == 1)
         summary += u", nötige Rate " + tens(p.commonRate) + u" ft/min";
     if (in.unknown == 2)
@@ -599,7 +599,8 @@ Result present(const Plan& p) {
     r.lines.push_back(u"NM\tHöhe ft");
     const std::vector<Gate> rows = gates(p);
     for (const Gate& g : rows)
-        r.lines.push_back(fixed(g.x, 1) + Tab + g.altitude + (g.label.empty() ? Text() : Tab + g.label));
+        r.lines.push_back(fixed(g.x, 1) + Tab + g.altitude +
+                          (g.label.empty() ? Text() : Tab + g.label));
     r.lines.push_back(Text());
     const double g = in.hilfeGs ? *in.hilfeGs : p.bands.front().groundSpeed(p.lo);
     r.lines.push_back(u"3°: bei GS " + whole(g) + u" kt " + tens(g * F * Tan3 / 60) +
@@ -701,8 +702,8 @@ Text fixed(double value, int decimals) {
     if (!std::isfinite(n) || std::fabs(n) > 9e15)
         return u"?";
     const long long units = static_cast<long long>(n);
-    const unsigned long long magnitude =
-        units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+    const unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
+                                                   : static_cast<unsigned long long>(units);
     const unsigned long long divisor = static_cast<unsigned long long>(scale);
     Text out = units < 0 ? u"-" : u"";
     out += numbers::intText(static_cast<long long>(magnitude / divisor));

@@ -93,8 +93,8 @@ std::optional<double> read(const Field& f) {
         return numbers::toDouble(t);
     } catch (const err::Error& e) {
         if (e.number == err::Overflow) {
-            const bool negative = t.find(u'-') != Text::npos ||
-                                  t.find(numbers::format().minus) != Text::npos;
+            const bool negative =
+                t.find(u'-') != Text::npos || t.find(numbers::format().minus) != Text::npos;
             return negative ? -std::numeric_limits<double>::infinity()
                             : std::numeric_limits<double>::infinity();
         }

@@ -123,11 +123,11 @@ const Control FormProfilControls[] = {
 
 // clang-format on
 
-const Window FormMainWindow{"FormMain", "Steig- und Sinkraten", 7965, 3540,
+const Window FormMainWindow{"FormMain",       "Steig- und Sinkraten",      7965, 3540,
                             FormMainControls, std::size(FormMainControls), false};
 
-const Window FormProfilWindow{"FormProfil", "Sinkflug- und Steigflugprofil", 15600, 9000,
-                              FormProfilControls, std::size(FormProfilControls), true};
+const Window FormProfilWindow{"FormProfil",       "Sinkflug- und Steigflugprofil", 15600, 9000,
+                              FormProfilControls, std::size(FormProfilControls),   true};
 
 const Wire FormMainWires[] = {
     {"entfernung", FormMain::entfernung_Change},

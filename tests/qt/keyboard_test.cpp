@@ -129,10 +129,9 @@ TEST_F(Keyboard, TabVisitsTheSelectedOptionsAndVisibleControls) {
     EXPECT_EQ(tabRound(), collapsed);
 
     init::SetWindowState(api::True);
-    const Stops expanded{"geschwindigkeit", "rate",        "pbMore",    "flugzeug",
-                         "pbIni",           "pbCopyright", "pbInfo",    "Option2(1)",
-                         "Option1(3)",      "entfernung",  "pbDefault", "pbProfil",
-                         "hoehe"};
+    const Stops expanded{"geschwindigkeit", "rate",     "pbMore",     "flugzeug",   "pbIni",
+                         "pbCopyright",     "pbInfo",   "Option2(1)", "Option1(3)", "entfernung",
+                         "pbDefault",       "pbProfil", "hoehe"};
     EXPECT_EQ(tabRound(), expanded);
     EXPECT_EQ(tabRound(), expanded);
 

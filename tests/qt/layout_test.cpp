@@ -187,11 +187,10 @@ TEST_P(QtLayout, EachControlsEventReachesItsWire) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, QtLayout,
-                         ::testing::Values(Form{"FormMain", layout::formMain,
-                                                layout::formMainWiring},
-                                           Form{"FormProfil", layout::formProfil,
-                                                layout::formProfilWiring}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, QtLayout,
+    ::testing::Values(Form{"FormMain", layout::formMain, layout::formMainWiring},
+                      Form{"FormProfil", layout::formProfil, layout::formProfilWiring}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

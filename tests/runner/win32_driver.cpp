@@ -7,6 +7,7 @@
 #include "shell/win32/wtext.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@ public:
     Controls& window() override { return m_window; }
     Controls* makeProfile() override {
         if (!m_profil)
-            m_profil = std::make_unique<Win32Window>(GetModuleHandleW(nullptr), layout::formProfil(),
-                                                     layout::formProfilWiring());
+            m_profil = std::make_unique<Win32Window>(
+                GetModuleHandleW(nullptr), layout::formProfil(), layout::formProfilWiring());
         return m_profil.get();
     }
     Controls* profile() override { return m_profil.get(); }
@@ -55,7 +56,24 @@ public:
             SendMessageW(e, WM_CHAR, static_cast<WPARAM>(key), 1);
     }
     void click(const Text& button) override {
-        SendMessageW(control(button), BM_CLICK, 0, 0);
+        HWND b = control(button);
+        HWND root = GetAncestor(b, GA_ROOT);
+        if (GetForegroundWindow() == root || !IsWindowVisible(root)) {
+            SendMessageW(b, BM_CLICK, 0, 0);
+            return;
+        }
+        // In a window behind another, BM_CLICK's focus change waits on the
+        // window manager under Wine: the button's own notification instead,
+        // as the click would send it (an auto option checks itself first).
+        const LONG_PTR style = GetWindowLongPtrW(b, GWL_STYLE) & BS_TYPEMASK;
+        if (style == BS_AUTORADIOBUTTON)
+            SendMessageW(b, BM_SETCHECK, BST_CHECKED, 0);
+        if (style == BS_AUTOCHECKBOX)
+            SendMessageW(
+                b, BM_SETCHECK,
+                SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+        SendMessageW(GetParent(b), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(b), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(b));
     }
     void spin(bool up) override {
         SendMessageW(m_window.hwnd(), WM_VSCROLL, up ? SB_LINEUP : SB_LINEDOWN,

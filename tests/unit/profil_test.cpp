@@ -6,8 +6,8 @@
 #include "fixture.h"
 
 #include <cmath>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -33,7 +33,9 @@ protected:
             out.push_back(text::toUtf8(l));
         return out;
     }
-    static std::string error(const Input& in) { return text::toUtf8(flugprofil::compute(in).error); }
+    static std::string error(const Input& in) {
+        return text::toUtf8(flugprofil::compute(in).error);
+    }
     static std::vector<std::string> warnings(const Input& in) {
         std::vector<std::string> out;
         for (const Text& w : flugprofil::compute(in).warnings)
@@ -118,7 +120,8 @@ TEST_F(Profil, ATargetSpeedIsFlownLevelAtTheTarget) {
     EXPECT_NE(std::find(got.begin(), got.end(), "0,0\t3000\tZiel"), got.end());
     // The whole profile is 7 NM longer than without it.
     Input plain = jet();
-    EXPECT_NEAR(flugprofil::numbersOf(in)->distance - flugprofil::numbersOf(plain)->distance, 7.0, 1e-9);
+    EXPECT_NEAR(flugprofil::numbersOf(in)->distance - flugprofil::numbersOf(plain)->distance, 7.0,
+                1e-9);
 }
 
 // Solved for the distance, then given that distance, the profile needs its

@@ -175,11 +175,10 @@ TEST_P(Win32Layout, EachControlsNotificationReachesItsWire) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Win32Layout,
-                         ::testing::Values(Form{"FormMain", layout::formMain,
-                                                layout::formMainWiring},
-                                           Form{"FormProfil", layout::formProfil,
-                                                layout::formProfilWiring}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Win32Layout,
+    ::testing::Values(Form{"FormMain", layout::formMain, layout::formMainWiring},
+                      Form{"FormProfil", layout::formProfil, layout::formProfilWiring}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(QtWindow::windowFont());
 
     QtPlatform platform;
-    QtWindow window; // created hidden; its load handler shows it
+    QtWindow window;                  // created hidden; its load handler shows it
     std::unique_ptr<QtWindow> profil; // made when it is first opened
     globals::reset(&window, &platform, [&profil]() -> Controls* {
         if (!profil)

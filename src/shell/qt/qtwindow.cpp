@@ -8,8 +8,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -24,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -249,8 +249,7 @@ void QtWindow::build() {
             auto* out = new QPlainTextEdit(parent);
             out->setReadOnly(true);
             out->setLineWrapMode(QPlainTextEdit::NoWrap);
-            out->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                         Qt::TextSelectableByKeyboard);
+            out->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             out->setTabChangesFocus(true);
             QTextOption option = out->document()->defaultTextOption();
             QList<QTextOption::Tab> tabs;

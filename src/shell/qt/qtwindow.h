@@ -65,7 +65,19 @@ public:
     static QFont windowFont();
 
     // What a named control is, as its properties are read and written.
-    enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Check, Output, Picture, Other };
+    enum class Kind {
+        Field,
+        Label,
+        Button,
+        Option,
+        List,
+        Spinner,
+        Notes,
+        Check,
+        Output,
+        Picture,
+        Other
+    };
 
 protected:
     void closeEvent(QCloseEvent* event) override;

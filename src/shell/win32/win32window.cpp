@@ -498,11 +498,6 @@ void Win32Window::setVisible(const Text& name, bool visible) {
         realize(n);
 }
 
-int Win32Window::optionIndex(const Named& n) const {
-    const size_t open = n.name.find(u'(');
-    return n.name[open + 1] - u'0';
-}
-
 bool Win32Window::isSelected(const Text& name) const {
     const Named& n = entry(name);
     if (n.kind != Kind::Option)
@@ -532,10 +527,8 @@ void Win32Window::select(const Text& name) {
     if (n.checked)
         return;
     checkOnly(n);
-    if (n.wire) {
-        m_mode = optionIndex(n);
+    if (n.wire)
         layout::raise(*n.wire);
-    }
 }
 
 bool Win32Window::isChecked(const Text& name) const {
@@ -794,17 +787,17 @@ void Win32Window::command(HWND from, int code) {
                 layout::raise(*n->wire);
         }
         return;
-    case Kind::Option:
+    case Kind::Option: {
         if (code != BN_CLICKED)
             return;
         // The button checked itself; its group is made exclusive here, and
-        // a switch of Departure/Approach is its click event.
+        // its switching on is its click event.
+        const bool was = n->checked;
         checkOnly(*n);
-        if (n->wire && optionIndex(*n) != m_mode) {
-            m_mode = optionIndex(*n);
+        if (n->wire && !was)
             layout::raise(*n->wire);
-        }
         return;
+    }
     case Kind::Button:
         if (code != BN_CLICKED)
             return;

@@ -69,7 +69,19 @@ public:
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    enum class Kind { Field, Label, Button, Option, List, Spinner, Notes, Check, Output, Picture, Other };
+    enum class Kind {
+        Field,
+        Label,
+        Button,
+        Option,
+        List,
+        Spinner,
+        Notes,
+        Check,
+        Output,
+        Picture,
+        Other
+    };
 
 private:
     struct Place {
@@ -113,7 +125,6 @@ private:
     void checkOnly(const Named& chosen);
     void registerTip(const Named& n, bool update);
     void makeTips();
-    int optionIndex(const Named& n) const;
 
     void drawPlot(const DRAWITEMSTRUCT& item, const Plot& plot);
 
@@ -131,7 +142,6 @@ private:
     bool m_realizing = false; // a control's window is being made: its notifications are not events
     std::vector<Named> m_controls;
     Text m_infoText;
-    int m_mode = 1; // the selected Option2 button
     int m_spinner = 10000;
     const Named* m_writing = nullptr; // the field whose text the program is setting
 };
