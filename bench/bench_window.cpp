@@ -1,13 +1,17 @@
-// The window's own costs, offscreen, each beside a bare Qt baseline in the
-// same run: one keystroke through the whole recalculation, the start up to
-// the first painted frame, and choosing the last of 10,000 aircraft.
+// The window's own costs, offscreen, each beside a baseline in the same run:
+// one keystroke through the whole recalculation, the start up to the first
+// painted frame, choosing the last of 10,000 aircraft, and a keystroke in
+// the profile window against the core's profile computation.
 #include "app/globals.h"
 #include "app/init.h"
+#include "base/numbers.h"
+#include "calc/profil.h"
 #include "generated_ini.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtplatform.h"
 #include "shell/qt/qtwindow.h"
 #include "ui/formmain_handlers.h"
+#include "ui/layout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -201,7 +205,112 @@ void BM_ReadWholeFile(benchmark::State& state) {
     }
 }
 
+// The profile window: a jet's descent from FL358 with Mach, CAS, 250 kt, a
+// target speed and "now".
+flugprofil::Input jetDescent() {
+    flugprofil::Input in;
+    in.start = 35800;
+    in.ziel = 3000;
+    in.mach = 0.77;
+    in.cas = 280;
+    in.zielfahrt = 210;
+    in.bandVert[0] = 1130;
+    in.bandVert[1] = 1970;
+    in.bandVert[2] = 1200;
+    in.jetztHoehe = 24000;
+    in.jetztEntfernung = 60;
+    return in;
+}
+
+// One keystroke in a profile field of the shown, painted window: the whole
+// recomputation, the result box, the message and the picture, painted.
+void BM_ProfileKeystroke(benchmark::State& state) {
+    Started started;
+    std::unique_ptr<QtWindow> profil;
+    globals::MakeProfilForm = [&profil]() -> Controls* {
+        profil = std::make_unique<QtWindow>(layout::formProfil(), layout::formProfilWiring());
+        return profil.get();
+    };
+    PaintWatch watch;
+    FormMain::pbProfil_Click();
+    if (!profil) {
+        state.SkipWithError("no profile window");
+        return;
+    }
+    profil->installEventFilter(&watch);
+    auto put = [&](const char* name, const QString& value) {
+        qobject_cast<QLineEdit*>(profil->control(QString::fromLatin1(name)))->setText(value);
+    };
+    put("p_start", QStringLiteral("35800"));
+    put("p_ziel", QStringLiteral("3000"));
+    put("p_mach", QStringLiteral("0") + toQt(numbers::format().decimal) + QStringLiteral("77"));
+    put("p_cas", QStringLiteral("280"));
+    put("p_zielfahrt", QStringLiteral("210"));
+    put("p_vert_oben", QStringLiteral("1130"));
+    put("p_vert_mitte", QStringLiteral("1970"));
+    put("p_vert_unten", QStringLiteral("1200"));
+    put("p_jetzt_hoehe", QStringLiteral("24000"));
+    put("p_jetzt_entfernung", QStringLiteral("60"));
+    if (!untilPainted(watch)) {
+        state.SkipWithError("no frame painted");
+        return;
+    }
+    auto* field = qobject_cast<QLineEdit*>(profil->control(QStringLiteral("p_vert_mitte")));
+    const QString texts[] = {QStringLiteral("1970"), QStringLiteral("1980")};
+    int i = 0;
+    for (auto _ : state) {
+        field->setText(texts[i++ & 1]);
+        QCoreApplication::processEvents(); // the repaint the edit asked for
+    }
+    if (profil->text(u"p_ergebnis").empty() || !profil->text(u"p_meldung").empty())
+        state.SkipWithError(
+            text::toUtf8(u"no profile computed: " + profil->text(u"p_meldung")).c_str());
+    globals::MakeProfilForm = nullptr;
+    globals::ProfilForm = nullptr;
+    failed(state, started.platform);
+}
+
+// The core's profile computation alone, on the same inputs.
+void BM_ProfileCompute(benchmark::State& state) {
+    numbers::setFormat({u",", u"-"});
+    flugprofil::Input in = jetDescent();
+    int i = 0;
+    for (auto _ : state) {
+        in.bandVert[1] = (i++ & 1) ? 1980 : 1970;
+        benchmark::DoNotOptimize(flugprofil::compute(in));
+    }
+}
+
+// The longest case: FL510 to -1000 ft with every band, both speed changes
+// and "now".
+void BM_ProfileLongest(benchmark::State& state) {
+    numbers::setFormat({u",", u"-"});
+    flugprofil::Input in;
+    in.start = 51000;
+    in.ziel = -1000;
+    in.mach = 0.82;
+    in.cas = 300;
+    in.zielfahrt = 160;
+    in.wind = 20;
+    in.bandVert[0] = 1500;
+    in.bandVert[1] = 2500;
+    in.bandVert[2] = 1500;
+    in.jetztHoehe = 30000;
+    in.jetztEntfernung = 100;
+    for (auto _ : state) {
+        const flugprofil::Result r = flugprofil::compute(in);
+        if (!r.error.empty()) {
+            state.SkipWithError("the longest case has an error");
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileCompute)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileLongest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSetTextTwoLabels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EqualWorkKeystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);

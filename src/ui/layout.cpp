@@ -115,10 +115,10 @@ const Control FormProfilControls[] = {
     {"p_jetzt_entfernung", Kind::Field, "", "Entfernung bis zum Zielpunkt (Sinkflug) oder bis zur Zielhöhe (Steigflug)", px(180, 454, 64, 21), W, None, nullptr, nullptr},
     {"LabelProfileHelperGs", Kind::Label, "GS für 3°-&Hilfe kt:", nullptr, px(8, 483, 168, 17), W, None, nullptr, "p_hilfe_gs"},
     {"p_hilfe_gs", Kind::Field, "", "Grundgeschwindigkeit für die 3°-Faustregeln; leer: GS am unteren Ende", px(180, 480, 64, 21), W, None, nullptr, nullptr},
-    {"p_meldung", Kind::Label, "", nullptr, px(8, 512, 316, 80), W, NoKeyTarget, nullptr, nullptr},
+    {"p_meldung", Kind::Label, "", nullptr, px(8, 512, 316, 80), W, NoKeyTarget | Wrap, nullptr, nullptr},
     {"LabelProfileResult", Kind::Label, "Erge&bnis:", nullptr, px(336, 8, 120, 17), W, None, nullptr, "p_ergebnis"},
-    {"p_ergebnis", Kind::Output, "", "Profil, Bänder und Gate-Tabelle; markieren und kopieren mit Strg+C", px(336, 26, 696, 314), W, GroupStart, nullptr, nullptr},
-    {"p_bild", Kind::Picture, "", "Höhe über der Entfernung", px(336, 348, 696, 244), W, None, nullptr, nullptr},
+    {"p_ergebnis", Kind::Output, "", "Profil, Bänder und Gate-Tabelle; markieren und kopieren mit Strg+C", px(336, 26, 696, 398), W, GroupStart, nullptr, nullptr},
+    {"p_bild", Kind::Picture, "", "Höhe über der Entfernung", px(336, 432, 696, 160), W, None, nullptr, nullptr},
 };
 
 // clang-format on

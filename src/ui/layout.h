@@ -41,6 +41,7 @@ enum : unsigned {
     OwnBack = 1u << 4,     // painted in the window's colour by the control itself
     NoKeyTarget = 1u << 5, // a label in a row without a field: its access key leads nowhere
     Checked = 1u << 6,     // an option or check box that is on in the designer's state
+    Wrap = 1u << 7,        // a label whose text breaks into lines at its box's width
 };
 
 struct Place {

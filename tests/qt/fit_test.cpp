@@ -9,6 +9,7 @@
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtwindow.h"
 #include "ui/formmain_handlers.h"
+#include "ui/layout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +140,49 @@ TEST_F(Fit, EveryDeliveredNoteFitsTheNotesBox) {
         }
     }
     EXPECT_TRUE(platform.messages.empty());
+}
+
+// The profile window fits a 1366 x 768 screen with its frame, and every
+// caption of its labels, options and check boxes fits its box.
+TEST(FitProfil, TheWindowAndItsCaptionsFit) {
+    QtWindow profil(layout::formProfil(), layout::formProfilWiring());
+    EXPECT_LE(profil.width() / TwipsPerPixel, 1366);
+    EXPECT_LE(profil.height() / TwipsPerPixel, 768 - 40); // a task bar below it
+    for (const layout::Control& c : layout::formProfil()) {
+        QWidget* w = profil.control(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr) << c.name;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            EXPECT_LE(textWidth(label, label->text()), label->width()) << c.name;
+            EXPECT_LE(label->fontMetrics().height(), label->height()) << c.name;
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            const QRect contents = b->style()->subElementRect(qobject_cast<QRadioButton*>(w)
+                                                                  ? QStyle::SE_RadioButtonContents
+                                                                  : QStyle::SE_CheckBoxContents,
+                                                              &option, b);
+            EXPECT_GE(contents.width(), textWidth(b, b->text())) << c.name;
+        }
+    }
+}
+
+// The widest cells of the result stay inside their columns: the TAB stops
+// keep the table lined up.
+TEST(FitProfil, TheResultsColumnsHoldTheirWidestCells) {
+    QtWindow profil(layout::formProfil(), layout::formProfilWiring());
+    const QFontMetrics metrics(profil.control(QStringLiteral("p_ergebnis"))->font());
+    // Band, altitudes, speed, TAS, GS, rate, angle, NM (the time is last).
+    const QString widest[] = {QStringLiteral("Beschleunigen"), QStringLiteral("35800–31830"),
+                              QStringLiteral("280→250 kt"),    QStringLiteral("452–455"),
+                              QStringLiteral("452–455"),       QStringLiteral("1450–1970"),
+                              QStringLiteral("15,00"),         QStringLiteral("1250,0")};
+    int left = 0;
+    for (size_t i = 0; i < std::size(layout::OutputTabs); ++i) {
+        const int next = static_cast<int>(std::lround(layout::OutputTabs[i] / TwipsPerPixel));
+        EXPECT_LT(metrics.horizontalAdvance(widest[i]), next - left) << widest[i].toStdString();
+        left = next;
+    }
 }
 
 } // namespace

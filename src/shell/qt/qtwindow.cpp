@@ -190,6 +190,7 @@ void QtWindow::build() {
             auto* l = new QLabel(caption, parent);
             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             l->setAttribute(Qt::WA_TranslucentBackground);
+            l->setWordWrap(c.flags & layout::Wrap);
             w = l;
             break;
         }
