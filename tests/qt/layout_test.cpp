@@ -1,6 +1,7 @@
 // Each Qt window against its designed layout, row by row: every control is
 // there with its kind, place, caption and tooltip, stands in its frame, and
 // its toolkit event reaches exactly the wire the table gives it.
+#include "layoutforms.h"
 #include "printing.h"
 #include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
@@ -21,11 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<const layout::Wire*> raised;
-void record(const layout::Wire& wire) {
-    raised.push_back(&wire);
-}
 
 int px(int twips) {
     return static_cast<int>(std::lround(twips / TwipsPerPixel));
@@ -70,15 +66,8 @@ QString captionOf(QWidget* w) {
     return QString();
 }
 
-struct Form {
-    const char* name;
-    const layout::Window& (*window)();
-    const layout::Wiring& (*wiring)();
-};
-
-void PrintTo(const Form& f, std::ostream* os) {
-    *os << f.name;
-}
+using layoutforms::Form;
+using layoutforms::raised;
 
 class QtLayout : public ::testing::TestWithParam<Form> {
 protected:
@@ -135,7 +124,7 @@ TEST_P(QtLayout, TheFocusChainFollowsTheTable) {
 // A user's action on each control raises its own wire and nothing else;
 // controls without a wire raise none.
 TEST_P(QtLayout, EachControlsEventReachesItsWire) {
-    layout::setEventSink(record);
+    layout::setEventSink(layoutforms::record);
     if (layout::find(form(), u"flugzeug")) {
         window.listAdd(u"flugzeug", u"");
         window.listAdd(u"flugzeug", u"Trainer");
@@ -177,20 +166,11 @@ TEST_P(QtLayout, EachControlsEventReachesItsWire) {
         default:
             continue; // nothing the user does to it raises an event
         }
-        const layout::Wire* want = layout::wireOf(wiring(), text::fromLatin1(c.name));
-        if (want) {
-            ASSERT_EQ(raised.size(), 1u);
-            EXPECT_EQ(raised[0], want);
-        } else {
-            EXPECT_TRUE(raised.empty());
-        }
+        EXPECT_EQ(layoutforms::wrongWires(wiring(), c), "");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, QtLayout,
-    ::testing::Values(Form{"FormMain", layout::formMain, layout::formMainWiring},
-                      Form{"FormProfil", layout::formProfil, layout::formProfilWiring}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, QtLayout, ::testing::ValuesIn(layoutforms::All),
+                         [](const auto& info) { return layoutforms::nameOf(info.param); });
 
 } // namespace

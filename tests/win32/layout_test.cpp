@@ -2,6 +2,7 @@
 // is there with its class, place and caption, a label stands right before
 // the control its access key leads to, the Tab stops come in the table's
 // order, and each control's notification reaches exactly its wire.
+#include "layoutforms.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/win32window.h"
 #include "shell/win32/wtext.h"
@@ -13,11 +14,6 @@
 #include <windows.h>
 
 namespace {
-
-std::vector<const layout::Wire*> raised;
-void record(const layout::Wire& wire) {
-    raised.push_back(&wire);
-}
 
 const wchar_t* classOf(layout::Kind kind) {
     switch (kind) {
@@ -51,15 +47,8 @@ std::wstring textOf(HWND w) {
     return s;
 }
 
-struct Form {
-    const char* name;
-    const layout::Window& (*window)();
-    const layout::Wiring& (*wiring)();
-};
-
-void PrintTo(const Form& f, std::ostream* os) {
-    *os << f.name;
-}
+using layoutforms::Form;
+using layoutforms::raised;
 
 class Win32Layout : public ::testing::TestWithParam<Form> {
 protected:
@@ -127,7 +116,7 @@ TEST_P(Win32Layout, TheChildrenStandInTheTablesOrder) {
 }
 
 TEST_P(Win32Layout, EachControlsNotificationReachesItsWire) {
-    layout::setEventSink(record);
+    layout::setEventSink(layoutforms::record);
     if (layout::find(form(), u"flugzeug")) {
         window.listAdd(u"flugzeug", u"");
         window.listAdd(u"flugzeug", u"Trainer");
@@ -165,20 +154,11 @@ TEST_P(Win32Layout, EachControlsNotificationReachesItsWire) {
         default:
             continue;
         }
-        const layout::Wire* want = layout::wireOf(wiring(), text::fromLatin1(c.name));
-        if (want) {
-            ASSERT_EQ(raised.size(), 1u);
-            EXPECT_EQ(raised[0], want);
-        } else {
-            EXPECT_TRUE(raised.empty());
-        }
+        EXPECT_EQ(layoutforms::wrongWires(wiring(), c), "");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, Win32Layout,
-    ::testing::Values(Form{"FormMain", layout::formMain, layout::formMainWiring},
-                      Form{"FormProfil", layout::formProfil, layout::formProfilWiring}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, Win32Layout, ::testing::ValuesIn(layoutforms::All),
+                         [](const auto& info) { return layoutforms::nameOf(info.param); });
 
 } // namespace
