@@ -248,6 +248,8 @@ Plan build(const Input& in) {
         if (*p.hx < 10000)
             fail(u"Mach/CAS: Übergangshöhe unter FL100");
     }
+    if (in.hilfeGs && !(*in.hilfeGs > 0 && *in.hilfeGs <= 2000))
+        fail(u"Grundgeschwindigkeit muss über 0 kt liegen");
     const bool limited = in.limit && in.cas && *in.cas > 250;
     const double casLow = in.cas ? (limited ? 250.0 : *in.cas) : 0.0;
     if (limited && p.hi <= 10000)

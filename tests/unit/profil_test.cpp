@@ -249,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                         i.cas = 250;
                     },
                     "Gegenwind ≥ Fahrt im Verzögerungsstück"},
+        MessageCase{"E7HelperGs", [](Input& i) { i.hilfeGs = 0; },
+                    "Grundgeschwindigkeit muss über 0 kt liegen"},
         MessageCase{"E8Missing", [](Input& i) { i.unknown = 1; },
                     "Entfernung fehlt oder außerhalb 0 bis 2000 NM"},
         MessageCase{"E8Segments",
