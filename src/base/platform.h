@@ -51,6 +51,8 @@ public:
     // The executable's directory (native separators) and its file name without extension.
     virtual Text exeDir() const = 0;
     virtual Text exeName() const = 0;
+    // What follows that name in the program's file name: ".exe" on Windows.
+    virtual Text exeExtension() const = 0;
     virtual Text pathSeparator() const = 0;
     virtual VersionFacts version() const = 0;
 

@@ -163,8 +163,13 @@ void Option2_Click(int16_t) {
 void pbDefault_Click() {
     tools::trap(u"pbDefault_Click", [] {
         const Text quote = u"\"";
-        api::API_WriteProfileString(globals::IniFile, keys::Common, keys::DefaultPlane,
-                                    quote + MainForm->text(List) + quote);
+        // The one write the user asks for: a failure is said, not passed over.
+        if (api::API_WriteProfileString(globals::IniFile, keys::Common, keys::DefaultPlane,
+                                        quote + MainForm->text(List) + quote) == api::False)
+            System->messageBox(keys::IniFileName +
+                                   u": Vorgabe-Flugzeug kann nicht gespeichert werden !\n\n" +
+                                   globals::IniFile,
+                               tools::AppTitle, MessageIcon::Stop);
     });
 }
 
@@ -189,10 +194,11 @@ void pbCopyright_Click() {
     tools::trap(u"pbCopyright_Click", [] {
         const VersionFacts v = System->version();
         const Text crlf = u"\r\n";
-        const Text text = System->exeName() + u".exe V " + numbers::intText(v.major) + u'.' +
-                          numbers::intText(v.minor) + u'.' + numbers::intText(v.revision) + crlf +
-                          crlf + u"by " + v.companyName + u": " + v.legalCopyright + u' ' +
-                          v.legalTrademarks + crlf + crlf + v.comments;
+        const Text text = System->exeName() + System->exeExtension() + u" V " +
+                          numbers::intText(v.major) + u'.' + numbers::intText(v.minor) + u'.' +
+                          numbers::intText(v.revision) + crlf + crlf + u"by " + v.companyName +
+                          u": " + v.legalCopyright + u' ' + v.legalTrademarks + crlf + crlf +
+                          v.comments;
         System->messageBox(text, tools::AppTitle, MessageIcon::None);
     });
 }

@@ -56,6 +56,7 @@ xdotool windowactivate --sync "$window"
 check_widths
 check_rate
 check_keyboard
+check_access_keys
 move_and_close "$app_pid"
 wait "$app_pid" || fail "the program ended with status $?: $(cat "$work/glidwerk.log")"
 

@@ -110,6 +110,21 @@ check_keyboard() {
     waitfor has_size 242x236 || fail "pbMore did not narrow the window"
 }
 
+# A label's access key leads into the field of its row, its text selected:
+# what is typed next replaces it (Alt+G speed, Alt+H height, Alt+R rate).
+check_access_keys() {
+    xdotool mousemove --window "$window" 200 24 click 1
+    xdotool key --clearmodifiers alt+g
+    xdotool type --delay 50 "150"
+    field_is 200 102 150 || fail "Alt+G and 150 left the speed at $(clipboard)"
+    xdotool key --clearmodifiers alt+h
+    xdotool type --delay 50 "4000"
+    field_is 200 63 4000 || fail "Alt+H and 4000 left the height at $(clipboard)"
+    xdotool key --clearmodifiers alt+r
+    xdotool type --delay 50 "700"
+    field_is 200 141 700 || fail "Alt+R and 700 left the rate at $(clipboard)"
+}
+
 # Moves the window to 300,200 and closes it through the window manager:
 # APP_PID.
 move_and_close() {

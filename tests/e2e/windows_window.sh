@@ -40,6 +40,9 @@ app=$(echo "$work/Flug & Sim"/glidwerk-*-windows)
 for f in glidwerk.exe glidwerk.ini glidwerk.txt; do
     [ -e "$app/$f" ] || fail "the package lacks $f"
 done
+# Every Notepad shows the help text's umlauts only with the UTF-8 mark.
+[ "$(head -c 3 "$app/glidwerk.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "glidwerk.txt in the package has no UTF-8 byte-order mark"
 iconv -f UTF-8 -t WINDOWS-1252 "$test_ini" >"$work/user.ini"
 cp "$work/user.ini" "$app/glidwerk.ini"
 
@@ -58,6 +61,7 @@ sleep 0.5
 check_widths
 check_rate
 check_keyboard
+check_access_keys
 move_and_close "$app_pid"
 
 # --- The position came back, every other byte stayed. ----------------------

@@ -1,8 +1,10 @@
 // Opening a document hands exactly one path to the desktop's opener and
 // starts nothing else, whatever characters the path holds.
+#include "app/globals.h"
 #include "base/errors.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtplatform.h"
+#include "ui/formmain_handlers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -74,6 +76,26 @@ TEST(LaunchFailure, NoOpenerIsAnError) {
 }
 
 } // namespace
+
+// The about box names the program as it is called on Linux: no ".exe".
+class AboutPlatform : public QtPlatform {
+public:
+    void messageBox(const Text& text, const Text&, MessageIcon) override { shown = text; }
+    Text shown;
+};
+
+TEST(About, NamesTheProgramAsItIsCalledHere) {
+    AboutPlatform platform;
+    globals::reset(nullptr, &platform);
+    FormMain::pbCopyright_Click();
+    globals::reset(nullptr, nullptr);
+    const Text first = platform.shown.substr(0, platform.shown.find(u'\r'));
+    EXPECT_EQ(text::toUtf8(first), text::toUtf8(platform.exeName()) + " V " +
+                                       std::to_string(platform.version().major) + "." +
+                                       std::to_string(platform.version().minor) + "." +
+                                       std::to_string(platform.version().revision));
+    EXPECT_EQ(first.find(u".exe"), Text::npos);
+}
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -53,7 +53,7 @@ ReadResult RecordingPlatform::readFile(const Text& path, std::string& bytes) con
 }
 
 bool RecordingPlatform::writeFile(const Text& path, const std::string& bytes) {
-    return files::writeWhole(native(path), bytes);
+    return !writesFail && files::writeWhole(native(path), bytes);
 }
 
 int RecordingPlatform::getVersionEx(OsVersionInfo& info) {

@@ -29,6 +29,9 @@ public:
     }
     Text exeDir() const override { return programDir; }
     Text exeName() const override { return u"glidwerk"; }
+    Text exeExtension() const override {
+        return u".exe";
+    } // as on Windows, where the scenarios come from
     Text pathSeparator() const override;
     VersionFacts version() const override;
     int64_t fileLength(const Text& path) const override;
@@ -58,6 +61,7 @@ public:
     Text windowsDir = u"C:\\WINDOWS";
     bool windowsDirFails = false;
     Text cwd = u"C:\\";
+    bool writesFail = false; // every file write fails, as in a folder nothing may be written to
 
     int beeps = 0;
     std::vector<Message> messages;

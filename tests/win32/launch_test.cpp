@@ -1,6 +1,6 @@
 // Opening a document on Windows: ShellExecuteExW hands the file, as the one
-// target, to the opener registered for its type, with the show mode asked
-// for; no command interpreter sees the path, so "&", "^" or "%" in a name
+// target, to the opener registered for its type, in a normal window;
+// no command interpreter sees the path, so "&", "^" or "%" in a name
 // start nothing. The opener here is a recorder registered for a file type
 // of the test's own.
 #include "base/errors.h"
@@ -100,7 +100,7 @@ bool underWine() {
     return GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr;
 }
 
-TEST_P(Launch, OpensTheFileAsTheOneTargetWithTheShowMode) {
+TEST_P(Launch, OpensTheFileAsTheOneTargetInANormalWindow) {
     const std::string name = GetParam();
     if (name.find("%TEMP%") != std::string::npos && underWine())
         GTEST_SKIP() << "Wine expands %TEMP% in the path it is given";
@@ -111,13 +111,15 @@ TEST_P(Launch, OpensTheFileAsTheOneTargetWithTheShowMode) {
     const std::string path = folder + "\\" + name + utf8(Extension);
     ASSERT_TRUE(writeBytes(path, ""));
 
+    // The modes the core asks for (7 and 3) were the console's: the viewer
+    // opens normally either way.
     open(path, SW_SHOWMINNOACTIVE);
-    EXPECT_EQ(runs(), "run\narg " + path + "\nshow 7\n");
+    EXPECT_EQ(runs(), "run\narg " + path + "\nshow 1\n");
     EXPECT_FALSE(exists(folder + "\\injected"));
 
     DeleteFileW(wide(log).c_str());
     open(path, SW_SHOWMAXIMIZED);
-    EXPECT_EQ(runs(), "run\narg " + path + "\nshow 3\n");
+    EXPECT_EQ(runs(), "run\narg " + path + "\nshow 1\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Launch,

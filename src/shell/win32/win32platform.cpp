@@ -196,7 +196,11 @@ void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
     info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC; // our own message on failure
     info.lpVerb = L"open";
     info.lpFile = file.c_str();
-    info.nShow = showMode;
+    // The show mode the core asks for is the console's of the command line it
+    // once built; the document's viewer itself opens normally, or it would
+    // open minimised and seem not to open at all.
+    (void)showMode;
+    info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info))
         err::raise(err::FileNotFound);
 }

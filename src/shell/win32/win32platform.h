@@ -15,6 +15,7 @@ public:
     void messageBox(const Text& text, const Text& title, MessageIcon icon) override;
     Text exeDir() const override;
     Text exeName() const override;
+    Text exeExtension() const override { return u".exe"; }
     Text pathSeparator() const override;
     VersionFacts version() const override;
     int64_t fileLength(const Text& path) const override;

@@ -883,6 +883,19 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         updateTabStops();
         return 0;
     }
+    case WM_NEXTDLGCTL: {
+        // What a dialog's own procedure does: the dialog manager sends this
+        // for a label's access key (the next stop after the label) and for
+        // Tab. A field it focuses has its text selected, so typing replaces it.
+        HWND to = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                 : GetNextDlgTabItem(m_hwnd, GetFocus(), wParam != 0);
+        if (to) {
+            SetFocus(to);
+            if (SendMessageW(to, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageW(to, EM_SETSEL, 0, -1);
+        }
+        return 0;
+    }
     case MakeTipsMessage:
         makeTips();
         return 0;

@@ -1,0 +1,47 @@
+// The default aircraft's store, the one write the user asks for: done, or
+// said to have failed, never passed over in silence.
+#include "files.h"
+#include "fixture.h"
+#include "ui/formmain_handlers.h"
+
+namespace {
+
+class Store : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(writeBytes(path, Original));
+        globals::IniFile = text::fromUtf8(path);
+        window.listAdd(u"flugzeug", u"");
+        window.listAdd(u"flugzeug", u"Trainer");
+        window.setListIndex(u"flugzeug", 1);
+        platform.messages.clear();
+        platform.beeps = 0;
+    }
+    const std::string Original = "[COMMON]\r\nDefaultPlane=\r\n[Trainer]\r\nDefaultHeight=2500\r\n"
+                                 "DefaultVelocity=90\r\nDefaultRate=500\r\n";
+    TempDir dir;
+    std::string path = dir.filePath("glidwerk.ini");
+};
+
+TEST_F(Store, TheChosenAircraftIsStored) {
+    FormMain::pbDefault_Click();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(readBytes(path), "[COMMON]\r\nDefaultPlane=\"Trainer\"\r\n[Trainer]\r\n"
+                               "DefaultHeight=2500\r\nDefaultVelocity=90\r\nDefaultRate=500\r\n");
+}
+
+TEST_F(Store, AStoreThatFailsIsSaidAndNamesTheFile) {
+    platform.writesFail = true;
+    FormMain::pbDefault_Click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, u"glidwerk");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(platform.messages[0].text,
+              T("glidwerk.ini: Vorgabe-Flugzeug kann nicht gespeichert werden !\n\n") +
+                  globals::IniFile);
+    EXPECT_EQ(readBytes(path), Original);
+    EXPECT_EQ(window.text(u"flugzeug"), u"Trainer"); // nothing else changed
+}
+
+} // namespace
