@@ -53,10 +53,12 @@ find_app_window "$app_pid" "$title" 100
 xdotool windowactivate --sync "$window"
 
 # --- The window as a pilot uses it. -----------------------------------------
+check_start_selection
 check_widths
 check_rate
 check_keyboard
 check_access_keys
+check_typing_after_clearing
 move_and_close "$app_pid"
 wait "$app_pid" || fail "the program ended with status $?: $(cat "$work/glidwerk.log")"
 

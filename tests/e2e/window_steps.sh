@@ -110,6 +110,22 @@ check_keyboard() {
     waitfor has_size 242x236 || fail "pbMore did not narrow the window"
 }
 
+# At start the focused field (entfernung, the test file's
+# DefaultItemForEditing) has its text selected: typing replaces it.
+check_start_selection() {
+    xdotool type --delay 50 "10"
+    field_is 200 24 10 || fail "typing 10 at start left the distance at $(clipboard)"
+}
+
+# A field the program writes into while it has the focus has that text
+# selected: emptied, it shows 0, and typing 120 gives 120, not 1200 or 0120.
+check_typing_after_clearing() {
+    xdotool mousemove --window "$window" 200 141 click 1
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    xdotool type --delay 50 "120"
+    field_is 200 141 120 || fail "clearing the rate and typing 120 left $(clipboard)"
+}
+
 # A label's access key leads into the field of its row, its text selected:
 # what is typed next replaces it (Alt+G speed, Alt+H height, Alt+R rate).
 check_access_keys() {

@@ -58,10 +58,12 @@ xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 0.5
 
 # --- The window as a pilot uses it. -----------------------------------------
+check_start_selection
 check_widths
 check_rate
 check_keyboard
 check_access_keys
+check_typing_after_clearing
 move_and_close "$app_pid"
 
 # --- The position came back, every other byte stayed. ----------------------

@@ -74,6 +74,24 @@ protected:
     QtWindow window;
 };
 
+// The field focused at start has its text selected, and a field the program
+// writes into while it has the focus has that text selected: the next key
+// replaces it, rather than adding to it.
+TEST_F(Keyboard, WhatTheProgramWritesWhereTheUserTypesIsReplacedByTheNextKey) {
+    ASSERT_EQ(focus(), "hoehe");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    EXPECT_EQ(window.text(u"hoehe"), u"2");
+
+    window.select(u"Option1(0)"); // the rate is an input now
+    get("rate")->setFocus(Qt::MouseFocusReason);
+    key(Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Backspace);
+    EXPECT_EQ(window.text(u"rate"), u"0"); // the input check's
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("120"));
+    EXPECT_EQ(window.text(u"rate"), u"120");
+}
+
 // Selecting the selected calculation option again, by mouse or by its access
 // key, keeps it selected, and the next edit still computes the rate.
 TEST_F(Keyboard, TheSelectedOptionStaysSelectedWhenSelectedAgain) {

@@ -527,8 +527,12 @@ void QtWindow::setText(const Text& name, const Text& text) {
         auto* e = static_cast<QLineEdit*>(n.widget);
         // The same text changes nothing and raises no change event; skipping
         // it spares a text layout on every spinner follow-up.
-        if (QStringView(e->text()) != toQtView(text))
+        if (QStringView(e->text()) != toQtView(text)) {
             e->setText(toQt(text)); // raises textChanged before it returns
+            // Written where the user types: the next key replaces it.
+            if (focusWidget() == e)
+                e->selectAll();
+        }
         return;
     }
     case Kind::Label: {
@@ -667,6 +671,8 @@ void QtWindow::setFocus(const Text& name) {
     if (!QWidget::isVisible())
         err::raise(err::InvalidCall); // a hidden window cannot take the focus
     w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll(); // what the user types first replaces the field's text
 }
 
 Text QtWindow::focusName() const {

@@ -418,6 +418,9 @@ void Win32Window::setText(const Text& name, const Text& text) {
                 m_writing = &n; // its EN_CHANGE is not the user's
                 SetWindowTextW(n.hwnd, wide(text).c_str());
                 m_writing = outer;
+                // Written where the user types: the next key replaces it.
+                if (n.kind == Kind::Field && GetFocus() == n.hwnd)
+                    SendMessageW(n.hwnd, EM_SETSEL, 0, -1);
             }
             if (n.kind == Kind::Field)
                 changed(n); // before the write returns, as the user's edit would
@@ -632,6 +635,8 @@ void Win32Window::setFocus(const Text& name) {
         err::raise(err::InvalidCall); // a hidden window cannot take the focus
     realize(n);
     SetFocus(n.hwnd);
+    if (n.kind == Kind::Field)
+        SendMessageW(n.hwnd, EM_SETSEL, 0, -1); // what the user types first replaces it
 }
 
 Text Win32Window::focusName() const {
