@@ -7,6 +7,7 @@
 #include "ui/formmain_handlers.h"
 #include "ui/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <commctrl.h>
 
@@ -97,9 +98,7 @@ Win32Window::Win32Window(HINSTANCE instance, const layout::Window& form,
     m_twipsPerPixel = win32::twipsPerPixel(win32::systemDpi());
     m_background.reset(CreateSolidBrush(Background));
     m_grey.reset(CreateSolidBrush(Grey));
-    // The layout's 9.75 and 12 points.
-    m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
-    m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
+    makeFonts();
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -138,6 +137,47 @@ Win32Window::~Win32Window() {
         DestroyWindow(m_hwnd);
 }
 
+// The layout's 9.75 and 12 points; the results in the window's face and
+// height, narrowed just enough that their widest texts fit their boxes on
+// one line ("88,88 °", "100:00" in 555 twips), where the font can be narrowed.
+void Win32Window::makeFonts() {
+    m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
+    m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
+    LOGFONTW lf{};
+    GetObjectW(m_font.get(), sizeof lf, &lf);
+    const int box = px(555);
+    win32::WindowDC screen;
+    auto widest = [&](HFONT font) {
+        win32::Selection selected(screen.get(), font);
+        LONG most = 0;
+        for (const wchar_t* t : {L"88,88 \u00b0", L"100:00"}) {
+            SIZE s{};
+            GetTextExtentPoint32W(screen.get(), t, lstrlenW(t), &s);
+            most = std::max(most, s.cx);
+        }
+        return most;
+    };
+    TEXTMETRICW tm{};
+    {
+        win32::Selection selected(screen.get(), m_font.get());
+        GetTextMetricsW(screen.get(), &tm);
+    }
+    if (widest(m_font.get()) > box) {
+        for (LONG width = tm.tmAveCharWidth; width >= tm.tmAveCharWidth / 2 && width > 0; --width) {
+            lf.lfWidth = width;
+            m_resultFont.reset(CreateFontIndirectW(&lf));
+            if (widest(m_resultFont.get()) <= box)
+                return;
+        }
+    }
+    lf.lfWidth = 0;
+    m_resultFont.reset(CreateFontIndirectW(&lf));
+}
+
+HFONT Win32Window::fontOf(const Named& n) const {
+    return n.big ? m_bigFont.get() : n.result ? m_resultFont.get() : m_font.get();
+}
+
 int Win32Window::px(double twips) const {
     return static_cast<int>(std::lround(twips / m_twipsPerPixel));
 }
@@ -158,8 +198,7 @@ void Win32Window::realize(Named& n) {
                              px(n.twips.top), px(n.twips.width), px(n.twips.height), m_hwnd,
                              reinterpret_cast<HMENU>(id), m_instance, nullptr);
     n.hwnd = c;
-    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(n.big ? m_bigFont.get() : m_font.get()),
-                 FALSE);
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(n)), FALSE);
     switch (n.kind) {
     case Kind::Spinner: {
         SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS | SIF_PAGE, -32767, 32767, 0, m_spinner, 0};
@@ -250,6 +289,7 @@ void Win32Window::build() {
         n.checked = (c.flags & layout::Checked) != 0;
         n.twips = Place{c.place.left, c.place.top, c.place.width, c.place.height};
         n.big = c.font == layout::Font::Symbol;
+        n.result = c.font == layout::Font::Result;
         n.tabStop = n.stopNow = layout::isTabStop(c.kind);
         DWORD style = (c.flags & layout::GroupStart) ? WS_GROUP : 0;
         switch (c.kind) {
@@ -259,7 +299,9 @@ void Win32Window::build() {
             // No field in their rows: no prefix matching, so their access
             // keys lead nowhere (the caption is drawn with its underline all the same).
             style |= (c.flags & layout::NoKeyTarget) ? SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY
-                                                     : SS_LEFT | SS_NOTIFY;
+                     : c.font == layout::Font::Result
+                         ? SS_LEFTNOWORDWRAP | SS_NOTIFY // "11,17 °" on one line, never two
+                         : SS_LEFT | SS_NOTIFY;
             break;
         case layout::Kind::Field:
             n.windowClass = L"EDIT";
@@ -356,16 +398,15 @@ HWND Win32Window::control(const Text& name) {
 void Win32Window::applyDpi(int dpi) {
     m_twipsPerPixel = win32::twipsPerPixel(dpi);
     // The old fonts go once no control holds them any more.
-    win32::GdiObject<HFONT> oldFont = std::move(m_font), oldBig = std::move(m_bigFont);
-    m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
-    m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
+    win32::GdiObject<HFONT> oldFont = std::move(m_font), oldBig = std::move(m_bigFont),
+                            oldResult = std::move(m_resultFont);
+    makeFonts();
     for (const Named& n : m_controls) {
         if (!n.hwnd)
             continue;
         SetWindowPos(n.hwnd, nullptr, px(n.twips.left), px(n.twips.top), px(n.twips.width),
                      px(n.twips.height), SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(n.hwnd, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(n.big ? m_bigFont.get() : m_font.get()), TRUE);
+        SendMessageW(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(n)), TRUE);
     }
 }
 
@@ -887,6 +928,24 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         updateTabStops();
         return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        // Over the spinner the wheel steps the rate, a notch up as its upper
+        // arrow; the wheel reaches the window from the focused control.
+        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        for (const Named& n : m_controls) {
+            RECT r{};
+            if (n.kind != Kind::Spinner || !n.hwnd || !GetWindowRect(n.hwnd, &r) ||
+                !PtInRect(&r, at))
+                continue;
+            m_wheel += GET_WHEEL_DELTA_WPARAM(wParam);
+            for (; m_wheel >= WHEEL_DELTA; m_wheel -= WHEEL_DELTA)
+                spin(-1);
+            for (; m_wheel <= -WHEEL_DELTA; m_wheel += WHEEL_DELTA)
+                spin(1);
+            return 0;
+        }
+        break;
     }
     case WM_NEXTDLGCTL: {
         // What a dialog's own procedure does: the dialog manager sends this

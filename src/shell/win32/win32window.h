@@ -96,7 +96,8 @@ private:
         DWORD style = 0; // without WS_VISIBLE and WS_TABSTOP, which are kept below
         Kind kind = Kind::Other;
         Place twips;      // its place in the layout, turned into pixels at the DPI
-        bool big = false; // in the 12-point font
+        bool big = false;    // in the 12-point font
+        bool result = false; // in the results' narrower font
         bool tabStop = false;
         Text tooltip;
         // The control's text and check state as last written or changed:
@@ -135,6 +136,10 @@ private:
     HWND m_tips = nullptr;
     win32::GdiObject<HFONT> m_font;
     win32::GdiObject<HFONT> m_bigFont;
+    win32::GdiObject<HFONT> m_resultFont;
+    void makeFonts();
+    HFONT fontOf(const Named& n) const;
+    int m_wheel = 0; // the wheel's turn over the spinner not yet stepped
     win32::GdiObject<HBRUSH> m_background;
     win32::GdiObject<HBRUSH> m_grey;
     double m_twipsPerPixel = 15;

@@ -1,0 +1,119 @@
+// The Win32 window in the font it really got: every caption, the widest
+// results and every delivered note fit their boxes, the results on one line;
+// and the mouse wheel over the rate's spinner steps it as on Linux.
+#include "app/globals.h"
+#include "app/init.h"
+#include "files.h"
+#include "recordingplatform.h"
+#include "settings/api.h"
+#include "shell/win32/win32window.h"
+#include "shell/win32/wtext.h"
+#include "ui/formmain_handlers.h"
+#include "ui/layout.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+std::wstring textOf(HWND w) {
+    std::wstring s(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
+    s.resize(static_cast<size_t>(GetWindowTextW(w, s.data(), static_cast<int>(s.size()))));
+    return s;
+}
+
+// The text's extent in the control's own font, laid out with `format`
+// (DT_CALCRECT added) within `width`.
+SIZE extent(HWND control, const std::wstring& text, UINT format, int width) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+class Win32Window_ : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(
+            writeBytes(dir.filePath("glidwerk.ini"), readBytes(GLIDWERK_DATA_DIR "/glidwerk.ini")));
+        platform.programDir = dir.text();
+        globals::reset(&window, &platform);
+        FormMain::Form_Load();
+        init::SetWindowState(api::True);
+        ASSERT_TRUE(platform.messages.empty());
+    }
+    void TearDown() override { globals::reset(nullptr, nullptr); }
+    TempDir dir;
+    RecordingPlatform platform;
+    Win32Window window{GetModuleHandleW(nullptr)};
+};
+
+TEST_F(Win32Window_, EveryCaptionAndTheWidestResultsFitOnOneLine) {
+    for (const layout::Control& c : layout::formMain()) {
+        if (c.kind != layout::Kind::Label)
+            continue;
+        HWND w = window.control(text::fromLatin1(c.name));
+        RECT box{};
+        GetClientRect(w, &box);
+        std::vector<std::wstring> texts{textOf(w)};
+        if (std::string(c.name) == "rate_grad")
+            texts = {L"11,17 °", L"44,44 °", L"88,88 °"};
+        if (std::string(c.name) == "dauer")
+            texts = {L"100:00", L"23:59"};
+        for (const std::wstring& t : texts) {
+            const SIZE s = extent(w, t, DT_SINGLELINE, box.right);
+            EXPECT_LE(s.cx, box.right) << c.name << " " << text::toUtf8(fromWide(t));
+            EXPECT_LE(s.cy, box.bottom) << c.name;
+        }
+        if (c.font == layout::Font::Result) { // a result never breaks into a second line
+            EXPECT_EQ(GetWindowLongPtrW(w, GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP) << c.name;
+        }
+    }
+}
+
+TEST_F(Win32Window_, EveryDeliveredNoteFitsTheNotesBox) {
+    HWND notes = window.control(u"info");
+    RECT shape{};
+    SendMessageW(notes, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shape));
+    const int count = window.listCount(u"flugzeug");
+    ASSERT_GT(count, 1);
+    for (int i = 1; i < count; ++i) {
+        for (const char16_t* mode : {u"Option2(1)", u"Option2(0)"}) {
+            window.select(mode);
+            window.setListIndex(u"flugzeug", i);
+            const SIZE s = extent(notes, textOf(notes), DT_WORDBREAK | DT_EDITCONTROL,
+                                  shape.right - shape.left);
+            EXPECT_LE(s.cy, shape.bottom - shape.top)
+                << text::toUtf8(window.listEntry(u"flugzeug", i)) << " "
+                << text::toUtf8(Text(mode));
+        }
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// A notch up over the spinner raises the rate by one, as its upper arrow
+// does; a notch down lowers it.
+TEST_F(Win32Window_, TheWheelOverTheSpinnerStepsTheRate) {
+    window.select(u"Option1(0)"); // the rate is an input
+    window.setText(u"rate", u"500");
+    HWND spinner = window.control(u"VScrollRate");
+    RECT r{};
+    GetWindowRect(spinner, &r);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageW(window.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), at);
+    EXPECT_EQ(window.text(u"rate"), u"501");
+    SendMessageW(window.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)),
+                 at);
+    EXPECT_EQ(window.text(u"rate"), u"499");
+    // Elsewhere the wheel leaves the rate alone.
+    SendMessageW(window.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA),
+                 MAKELPARAM(r.left - 200, r.top));
+    EXPECT_EQ(window.text(u"rate"), u"499");
+}
+
+} // namespace
