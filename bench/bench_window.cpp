@@ -181,8 +181,8 @@ void BM_ChooseLastAircraft(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
     Started started;
     globals::IniFile = bench::generatedSettings(sections);
-    // The list holds only the names that fit its 2000-character buffer, so
-    // the last two sections of the big file are added to it by hand.
+    // The started window listed the delivered file's aircraft: the last two
+    // sections of the big file are added to it as its list would hold them.
     const Text list = u"flugzeug";
     started.window.listAdd(list, bench::sectionName(sections - 2));
     started.window.listAdd(list, bench::sectionName(sections - 1));

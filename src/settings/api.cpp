@@ -48,7 +48,15 @@ int16_t API_ExistsProfileSection(const Text& file, const Text& section) {
 Text API_GetPrivateProfileSectionNames(const Text& file) {
     Text result;
     tools::trap(u"API_GetPrivateProfileSectionNames", [&] {
-        const profile::Result names = profile::getSectionNames(file, SectionNamesBufferSize);
+        // A list that fills the buffer to its last two bytes was cut: read
+        // again into a larger one, as the platform's own callers do, so that
+        // no aircraft is left out of a long list.
+        int size = SectionNamesBufferSize;
+        profile::Result names = profile::getSectionNames(file, size);
+        while (names.count >= size - 2 && size < MaxSectionNamesBufferSize) {
+            size *= 2;
+            names = profile::getSectionNames(file, size);
+        }
         result = names.count == 0 ? Text() : names.text;
     });
     return result;

@@ -24,6 +24,8 @@ constexpr int16_t False = 0;
 constexpr int ValueBufferSize = 150;
 constexpr int SectionBufferSize = 32000;
 constexpr int SectionNamesBufferSize = 2000;
+// Where growing it for a longer list of names stops.
+constexpr int MaxSectionNamesBufferSize = 1 << 26;
 
 } // namespace api
 
