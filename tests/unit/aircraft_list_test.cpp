@@ -34,11 +34,12 @@ TEST_F(AircraftList, EveryOneOfTenThousandAircraftIsListed) {
         globals::MainForm = &fresh;
         init::FillPlanesComboBox(Text());
         ASSERT_EQ(fresh.listCount(u"flugzeug"), count + 1) << count; // and the empty entry
-        EXPECT_EQ(fresh.listEntry(u"flugzeug", count), T("Flugzeug ") + [&] {
-            char n[8];
-            std::snprintf(n, sizeof n, "%04d", count);
-            return text::fromLatin1(n);
-        }());
+        EXPECT_EQ(
+            fresh.listEntry(u"flugzeug", count), T("Flugzeug ") + [&] {
+                char n[8];
+                std::snprintf(n, sizeof n, "%04d", count);
+                return text::fromLatin1(n);
+            }());
         globals::MainForm = &window;
     }
     EXPECT_TRUE(platform.messages.empty());

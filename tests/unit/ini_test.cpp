@@ -7,6 +7,8 @@
 
 #include "files.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 #ifndef _WIN32
@@ -176,14 +178,19 @@ TEST_F(ProfileFile, WrappersOnAFile) {
     EXPECT_EQ(platform.beeps, 0);
 }
 
-TEST_F(ProfileFile, SectionNamesCutByTheBufferListEveryCompleteName) {
+// The profile layer cuts a long list as the Windows function does; the
+// wrapper reads it again into a larger buffer and gives every name.
+TEST_F(ProfileFile, SectionNamesCutByTheBufferAreReadWhole) {
     std::string file;
     for (int i = 0; i < 300; ++i)
         file += "[Section" + std::to_string(i) + "]\nk=1\n";
     write(file);
+    const profile::Result cut = profile::getSectionNames(path, api::SectionNamesBufferSize);
+    EXPECT_EQ(cut.text.size(), 1998u);
+    EXPECT_NE(cut.text.back(), u'\0'); // the last name was cut
     const Text names = api::API_GetPrivateProfileSectionNames(path);
-    EXPECT_EQ(names.size(), 1998u);
-    EXPECT_NE(names.back(), u'\0'); // the last name was cut
+    EXPECT_EQ(std::count(names.begin(), names.end(), u'\0'), 300);
+    EXPECT_TRUE(text::endsWith(names, Text(u"Section299") + u'\0'));
 }
 
 #ifndef _WIN32 // symbolic links and modes of POSIX
