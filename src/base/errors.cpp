@@ -30,6 +30,10 @@ Text description(int number) {
         return u"Steuerelementfeld-Element existiert nicht";
     case InvalidPropertyValue:
         return u"Unzulässiger Eigenschaftswert";
+    case NoOpener:
+        return u"Kein Programm zum Öffnen der Datei gefunden";
+    case OpenerFailed:
+        return u"Das Programm zum Öffnen der Datei meldet einen Fehler";
     default:
         return u"Anwendungs- oder objektdefinierter Fehler";
     }

@@ -15,6 +15,8 @@ enum Number : int {
     PathNotFound = 76,          // changing to a directory that does not exist
     NoSuchControl = 340,        // an option-button index that names no button
     InvalidPropertyValue = 380, // a control refuses a value outside its range
+    NoOpener = 1001,            // no program to open a document with
+    OpenerFailed = 1002,        // the program that opens documents reported a failure
 };
 
 // Thrown by a procedure's body; caught by the trap of the nearest procedure that has one.

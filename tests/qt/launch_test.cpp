@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ protected:
 
 TEST_P(Launch, PassesThePathAsOneArgument) {
     const QString path = dir.filePath(QString::fromUtf8(GetParam()));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile(path).open(QIODevice::WriteOnly);
     const QString marker = dir.filePath(QStringLiteral("pwned"));
     QtPlatform platform;
     platform.launch(u"cmd.exe /C", fromQt(path), 7);
@@ -60,19 +63,35 @@ INSTANTIATE_TEST_SUITE_P(Paths, Launch,
                                            "x | touch pwned", "$(touch pwned)", "`touch pwned`",
                                            "-n --version"));
 
-TEST(LaunchFailure, NoOpenerIsAnError) {
-    const QByteArray oldPath = qgetenv("PATH");
+int launchError(const QString& file) {
+    QtPlatform platform;
+    try {
+        platform.launch(u"cmd.exe /C", fromQt(file), 7);
+    } catch (const err::Error& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+// A missing document is error 53 before anything starts; no opener, or
+// one that fails, has its own error, not "file not found".
+TEST_F(Launch, AMissingFileAMissingOpenerAndAFailingOneAreSaid) {
+    const QString file = dir.filePath(QStringLiteral("glidwerk.txt"));
+    EXPECT_EQ(launchError(file), err::FileNotFound);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("args")))); // nothing started
+
+    QFile(file).open(QIODevice::WriteOnly);
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toLocal8Bit());
-    QtPlatform platform;
-    int number = 0;
-    try {
-        platform.launch(u"cmd.exe /C", u"/tmp/x.txt", 7);
-    } catch (const err::Error& e) {
-        number = e.number;
-    }
-    qputenv("PATH", oldPath);
-    EXPECT_EQ(number, err::FileNotFound);
+    EXPECT_EQ(launchError(file), err::NoOpener);
+
+    QFile failing(empty.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(failing.open(QIODevice::WriteOnly));
+    failing.write("#!/bin/sh\nexit 3\n");
+    failing.close();
+    failing.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(launchError(file), err::OpenerFailed);
+    EXPECT_NE(text::toUtf8(err::description(err::OpenerFailed)), "Datei nicht gefunden");
 }
 
 } // namespace

@@ -128,18 +128,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, Launch,
                                            "%TEMP% und", "100% und %1",
                                            "H\xC3\xB6he \xC3\x9C\x62\x65rsicht (1)"));
 
+// A missing file is "file not found" before anything starts; a type no
+// program opens has its own error.
 TEST_F(Launch, AMissingFileOrAnUnknownTypeIsAnError) {
     const std::string missing = folder + "\\missing" + utf8(Extension);
     const std::string unknown = folder + "\\notes.glwnotype";
     ASSERT_TRUE(writeBytes(unknown, ""));
-    for (const std::string& path : {missing, unknown}) {
+    for (auto [path, want] :
+         {std::pair{missing, int(err::FileNotFound)}, std::pair{unknown, int(err::NoOpener)}}) {
         int number = 0;
         try {
             open(path, SW_SHOWNORMAL);
         } catch (const err::Error& e) {
             number = e.number;
         }
-        EXPECT_EQ(number, err::FileNotFound) << path;
+        EXPECT_EQ(number, want) << path;
     }
     EXPECT_FALSE(exists(log)); // nothing was started
 }

@@ -13,6 +13,13 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -119,6 +126,33 @@ void QtPlatform::launch(const Text& prefix, const Text& path, int showMode) {
     // the file name. The show mode is left to the opened program.
     (void)prefix;
     (void)showMode;
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {toQt(path)}))
+    // A missing document is said before anything is started.
+    const QByteArray file = QFile::encodeName(toQt(path));
+    if (path.empty() || ::access(file.constData(), F_OK) != 0)
         err::raise(err::FileNotFound);
+    const QByteArray opener =
+        QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("xdg-open")));
+    if (opener.isEmpty())
+        err::raise(err::NoOpener);
+    char* const argv[] = {const_cast<char*>(opener.constData()),
+                          const_cast<char*>(file.constData()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, opener.constData(), nullptr, nullptr, argv, environ) != 0)
+        err::raise(err::NoOpener);
+    // An opener that fails (no program for the type, a broken handler) says
+    // so within moments; one still running after that has opened the file,
+    // and is left to itself, reaped when it ends.
+    for (int i = 0; i < 40; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return;
+            err::raise(err::OpenerFailed);
+        }
+        ::usleep(20000);
+    }
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
 }

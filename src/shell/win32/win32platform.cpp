@@ -191,6 +191,9 @@ void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
     // one the variable names.
     (void)prefix;
     const std::wstring file = wide(path);
+    // A missing document is said before anything is started.
+    if (file.empty() || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+        err::raise(err::FileNotFound);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC; // our own message on failure
@@ -201,6 +204,13 @@ void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
     // open minimised and seem not to open at all.
     (void)showMode;
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&info))
-        err::raise(err::FileNotFound);
+    if (!ShellExecuteExW(&info)) {
+        const DWORD why = GetLastError();
+        const auto code = reinterpret_cast<INT_PTR>(info.hInstApp);
+        if (why == ERROR_NO_ASSOCIATION || code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE)
+            err::raise(err::NoOpener);
+        if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND)
+            err::raise(err::FileNotFound);
+        err::raise(err::OpenerFailed);
+    }
 }

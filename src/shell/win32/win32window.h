@@ -95,7 +95,7 @@ private:
         const wchar_t* windowClass = nullptr;
         DWORD style = 0; // without WS_VISIBLE and WS_TABSTOP, which are kept below
         Kind kind = Kind::Other;
-        Place twips;      // its place in the layout, turned into pixels at the DPI
+        Place twips;         // its place in the layout, turned into pixels at the DPI
         bool big = false;    // in the 12-point font
         bool result = false; // in the results' narrower font
         bool tabStop = false;
