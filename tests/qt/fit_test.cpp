@@ -7,6 +7,7 @@
 #include "recordingplatform.h"
 #include "settings/api.h"
 #include "shell/qt/qtext.h"
+#include "shell/qt/qtplatform.h"
 #include "shell/qt/qtwindow.h"
 #include "ui/formmain_handlers.h"
 #include "ui/layout.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -140,6 +142,16 @@ TEST_F(Fit, EveryDeliveredNoteFitsTheNotesBox) {
         }
     }
     EXPECT_TRUE(platform.messages.empty());
+}
+
+// A message box is at least as wide as its title, so that the title's
+// detail (a procedure's name, the settings file's path) is not cut.
+TEST(FitMessage, ABoxIsAsWideAsItsTitle) {
+    const Text title = u"Get_Inifile: /home/pilot/Programme/glidwerk-2.0.1-linux/glidwerk.ini";
+    auto box =
+        makeMessageBox(u"Fehlernr. 53\n\nDatei nicht gefunden", title, MessageIcon::Stop, nullptr);
+    box->adjustSize();
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(toQt(title)) + TitleBarExtra);
 }
 
 // The profile window fits a 1366 x 768 screen with its frame, and every

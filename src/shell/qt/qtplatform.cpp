@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
@@ -33,10 +34,24 @@ void QtPlatform::beep() {
     QApplication::beep();
 }
 
+std::unique_ptr<QMessageBox> makeMessageBox(const Text& text, const Text& title, MessageIcon icon,
+                                            QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(icon == MessageIcon::Stop ? QMessageBox::Critical
+                                                                       : QMessageBox::NoIcon,
+                                             toQt(title), toQt(text), QMessageBox::Ok, parent);
+    // At least as wide as its title, with room for the title bar's buttons:
+    // the title's detail (the procedure, the settings file's path) is the
+    // part that would be cut off.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const int width = box->fontMetrics().horizontalAdvance(toQt(title)) + TitleBarExtra;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
+
 void QtPlatform::messageBox(const Text& text, const Text& title, MessageIcon icon) {
-    QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    toQt(title), toQt(text), QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    makeMessageBox(text, title, icon, QApplication::activeWindow())->exec();
 }
 
 Text QtPlatform::exeDir() const {

@@ -4,6 +4,8 @@
 // associated program.
 #pragma once
 
+#include <memory>
+
 #include "base/platform.h"
 #include "base/version.h"
 
@@ -30,3 +32,11 @@ public:
     void setCurrentDir(const Text& dir) override;
     void launch(const Text& prefix, const Text& path, int showMode) override;
 };
+
+class QMessageBox;
+class QWidget;
+// The message box the platform shows, made but not yet shown: at least as
+// wide as its title plus the title bar's buttons (TitleBarExtra pixels).
+constexpr int TitleBarExtra = 96;
+std::unique_ptr<QMessageBox> makeMessageBox(const Text& text, const Text& title, MessageIcon icon,
+                                            QWidget* parent);
