@@ -7,6 +7,7 @@
 #include "base/text.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 enum class MessageIcon { None, Stop };
@@ -40,6 +41,12 @@ struct VersionFacts {
     Text comments;
 };
 
+// A writer's exclusive hold on a file, given back when it ends.
+class FileHold {
+public:
+    virtual ~FileHold() = default;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -66,6 +73,11 @@ public:
     // and the old content untouched, when any step fails. Keeps the file's
     // owner, mode, attributes and links.
     virtual bool writeFile(const Text& path, const std::string& bytes) = 0;
+
+    // An exclusive hold for reading, changing and replacing the file: a
+    // second writer (another instance of the program) waits for it a
+    // moment. Nothing when it cannot be had in that time.
+    virtual std::unique_ptr<FileHold> holdForWriting(const Text& path) = 0;
 
     // The user's number format, and the code page of the settings file.
     virtual numbers::NumberFormat numberFormat() const = 0;

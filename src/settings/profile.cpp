@@ -102,6 +102,12 @@ bool readable(const Text& path) {
 bool writeString(const Text& path, const Text& section, const Text& key, const Text& value) {
     if (path.empty())
         return false;
+    // Read, changed and replaced under one hold: another instance writing
+    // at the same moment would otherwise replace the file with a copy read
+    // before this write, or read it half replaced.
+    const std::unique_ptr<FileHold> hold = platform::System->holdForWriting(path);
+    if (!hold)
+        return false;
     std::string raw;
     // A file that exists but cannot be read is never overwritten: we would
     // lose what we could not see.

@@ -56,6 +56,10 @@ bool RecordingPlatform::writeFile(const Text& path, const std::string& bytes) {
     return !writesFail && files::writeWhole(native(path), bytes);
 }
 
+std::unique_ptr<FileHold> RecordingPlatform::holdForWriting(const Text& path) {
+    return files::holdForWriting(native(path));
+}
+
 int RecordingPlatform::getVersionEx(OsVersionInfo& info) {
     if (kernel32Missing)
         err::raise(err::FileNotFound);

@@ -37,6 +37,7 @@ public:
     int64_t fileLength(const Text& path) const override;
     ReadResult readFile(const Text& path, std::string& bytes) const override;
     bool writeFile(const Text& path, const std::string& bytes) override;
+    std::unique_ptr<FileHold> holdForWriting(const Text& path) override;
     numbers::NumberFormat numberFormat() const override { return format; }
     SettingsCodePage settingsCodePage() const override { return codePage; }
     double screenWidth() const override { return screenW; }

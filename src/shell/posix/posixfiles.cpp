@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -228,6 +229,45 @@ bool writeWhole(const std::string& path, std::string_view bytes) {
         }
     }
     return rewriteInPlace(target, bytes);
+}
+
+namespace {
+
+class FolderLock : public FileHold {
+public:
+    explicit FolderLock(int fd) : m_fd(fd) {}
+    ~FolderLock() override {
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_UN);
+            ::close(m_fd);
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+std::unique_ptr<FileHold> holdForWriting(const std::string& path) {
+    const size_t cut = path.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? "."
+                               : cut == 0               ? "/"
+                                                        : path.substr(0, cut);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) // a folder we may not read: no other writer can lock it either
+        return std::make_unique<FolderLock>(-1);
+    for (int i = 0; i < 500; ++i) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return std::make_unique<FolderLock>(fd);
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        ::usleep(10000);
+    }
+    ::close(fd);
+    return nullptr;
 }
 
 } // namespace files

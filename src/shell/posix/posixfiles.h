@@ -4,6 +4,7 @@
 
 #include "base/platform.h" // ReadResult
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,10 @@ ReadResult readWhole(const std::string& path, std::string& bytes);
 // false. A symbolic link stays a link: its target is written. Owner, group,
 // mode, extended attributes (ACLs among them) and hard links are kept.
 bool writeWhole(const std::string& path, std::string_view bytes);
+
+// An exclusive hold among writers of the file: a lock on its folder (the
+// file itself is replaced by each write, so a lock on it would not last).
+// Waits up to five seconds for another holder; nothing after that.
+std::unique_ptr<FileHold> holdForWriting(const std::string& path);
 
 } // namespace files

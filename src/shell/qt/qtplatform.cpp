@@ -85,6 +85,10 @@ bool QtPlatform::writeFile(const Text& path, const std::string& bytes) {
     return files::writeWhole(nativePath(path), bytes);
 }
 
+std::unique_ptr<FileHold> QtPlatform::holdForWriting(const Text& path) {
+    return files::holdForWriting(nativePath(path));
+}
+
 numbers::NumberFormat QtPlatform::numberFormat() const {
     const QLocale locale;
     numbers::NumberFormat format;

@@ -21,6 +21,7 @@ public:
     int64_t fileLength(const Text& path) const override;
     ReadResult readFile(const Text& path, std::string& bytes) const override;
     bool writeFile(const Text& path, const std::string& bytes) override;
+    std::unique_ptr<FileHold> holdForWriting(const Text& path) override;
     numbers::NumberFormat numberFormat() const override;
     SettingsCodePage settingsCodePage() const override;
     double screenWidth() const override;

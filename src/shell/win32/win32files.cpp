@@ -140,4 +140,47 @@ bool writeWhole(const std::wstring& path, std::string_view bytes) {
     return exists && writeInPlace(path, bytes);
 }
 
+namespace {
+
+class MutexHold : public FileHold {
+public:
+    explicit MutexHold(HANDLE mutex) : m_mutex(mutex) {}
+    ~MutexHold() override {
+        ReleaseMutex(m_mutex);
+        CloseHandle(m_mutex);
+    }
+    MutexHold(const MutexHold&) = delete;
+    MutexHold& operator=(const MutexHold&) = delete;
+
+private:
+    HANDLE m_mutex;
+};
+
+} // namespace
+
+std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
+    // The name is a hash of the full path in lower case, as the file system
+    // compares names: every instance writing that file meets at one mutex.
+    wchar_t full[32768];
+    const DWORD n = GetFullPathNameW(path.c_str(), 32768, full, nullptr);
+    std::wstring key = n > 0 && n < 32768 ? std::wstring(full, n) : path;
+    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    unsigned long long hash = 1469598103934665603ULL;
+    for (wchar_t c : key) {
+        hash ^= static_cast<unsigned long long>(c);
+        hash *= 1099511628211ULL;
+    }
+    wchar_t name[64];
+    wsprintfW(name, L"Local\\glidwerk-settings-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
+              static_cast<unsigned long>(hash & 0xFFFFFFFFu));
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+    if (!mutex)
+        return nullptr;
+    const DWORD waited = WaitForSingleObject(mutex, 5000);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) // abandoned: its holder was killed
+        return std::make_unique<MutexHold>(mutex);
+    CloseHandle(mutex);
+    return nullptr;
+}
+
 } // namespace files

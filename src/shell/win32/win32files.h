@@ -4,6 +4,7 @@
 
 #include "base/platform.h" // ReadResult
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,10 @@ ReadResult readWhole(const std::wstring& path, std::string& bytes);
 // Gives the file exactly these bytes, or leaves it as it was and returns
 // false. The file's attributes, security and hard links are kept.
 bool writeWhole(const std::wstring& path, std::string_view bytes);
+
+// An exclusive hold among writers of the file, in every process: a named
+// mutex of its full path (the file itself is replaced by each write). Waits
+// up to five seconds for another holder; nothing after that.
+std::unique_ptr<FileHold> holdForWriting(const std::wstring& path);
 
 } // namespace files

@@ -131,6 +131,10 @@ bool Win32Platform::writeFile(const Text& path, const std::string& bytes) {
     return files::writeWhole(wide(path), bytes);
 }
 
+std::unique_ptr<FileHold> Win32Platform::holdForWriting(const Text& path) {
+    return files::holdForWriting(wide(path));
+}
+
 numbers::NumberFormat Win32Platform::numberFormat() const {
     numbers::NumberFormat format;
     wchar_t buffer[16];

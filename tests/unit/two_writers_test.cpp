@@ -1,0 +1,123 @@
+// Two instances writing the settings file at once, as two real processes
+// running the program's own write: each write reads, changes and replaces
+// the file under one hold, so both last values stand and no other byte of a
+// file of a few MB differs. The processes are this test program again, run
+// with a writer's role in its environment.
+#include "files.h"
+#include "fixture.h"
+#include "settings/api.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace {
+
+constexpr int Writes = 60;
+
+std::string valueOf(const std::string& key, int i) {
+    return key == "DefaultPlane" ? "\"Flugzeug " + std::to_string(i) + "\"" : std::to_string(i);
+}
+
+// A writer's role: GLIDWERK_WRITER=path|key.
+TEST(TwoWriters, OneWriter) {
+    const char* role = std::getenv("GLIDWERK_WRITER");
+    if (!role)
+        GTEST_SKIP() << "a writer's role, run by TwoWritersAtOnce";
+    const std::string r = role;
+    const std::string path = r.substr(0, r.find('|')), key = r.substr(r.find('|') + 1);
+    RecordingPlatform platform;
+    globals::reset(nullptr, &platform);
+    for (int i = 1; i <= Writes; ++i)
+        ASSERT_EQ(api::API_WriteProfileString(text::fromUtf8(path), u"COMMON", text::fromUtf8(key),
+                                              text::fromUtf8(valueOf(key, i))),
+                  api::True);
+    globals::reset(nullptr, nullptr);
+}
+
+#ifdef _WIN32
+std::wstring wideOf(const std::string& s) {
+    const Text t = text::fromUtf8(s);
+    return std::wstring(t.begin(), t.end());
+}
+#endif
+
+// Starts this program as a writer of `key`; returns a handle to wait on.
+intptr_t startWriter(const std::string& path, const std::string& key) {
+    const std::string role = path + "|" + key;
+#ifdef _WIN32
+    SetEnvironmentVariableW(L"GLIDWERK_WRITER", wideOf(role).c_str());
+    wchar_t self[32768];
+    GetModuleFileNameW(nullptr, self, 32768);
+    std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_filter=TwoWriters.OneWriter";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return 0;
+    CloseHandle(pi.hThread);
+    SetEnvironmentVariableW(L"GLIDWERK_WRITER", nullptr);
+    return reinterpret_cast<intptr_t>(pi.hProcess);
+#else
+    ::setenv("GLIDWERK_WRITER", role.c_str(), 1);
+    std::string self(4096, '\0');
+    self.resize(static_cast<size_t>(::readlink("/proc/self/exe", self.data(), self.size())));
+    std::string filter = "--gtest_filter=TwoWriters.OneWriter";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ);
+    ::unsetenv("GLIDWERK_WRITER");
+    return failed ? 0 : pid;
+#endif
+}
+
+int waitFor(intptr_t writer) {
+#ifdef _WIN32
+    HANDLE h = reinterpret_cast<HANDLE>(writer);
+    WaitForSingleObject(h, 120000);
+    DWORD code = 1;
+    GetExitCodeProcess(h, &code);
+    CloseHandle(h);
+    return static_cast<int>(code);
+#else
+    int status = 0;
+    ::waitpid(static_cast<pid_t>(writer), &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+#endif
+}
+
+TEST(TwoWriters, TwoWritersAtOnceLoseNothing) {
+    if (std::getenv("GLIDWERK_WRITER"))
+        GTEST_SKIP();
+    TempDir dir;
+    const std::string path = dir.filePath("glidwerk.ini");
+    std::string head = "; Kommentarzeile\r\n[COMMON]\r\nWindowPositionX=0\r\nDefaultPlane=\"\"\r\n";
+    std::string rest;
+    for (int i = 0; rest.size() < 3u << 20; ++i)
+        rest += "[Flugzeug " + std::to_string(i) + "]\r\nDefaultHeight=3000\r\n; Kommentarzeile " +
+                std::to_string(i) + "\r\n";
+    ASSERT_TRUE(writeBytes(path, head + rest));
+    const intptr_t a = startWriter(path, "WindowPositionX");
+    const intptr_t b = startWriter(path, "DefaultPlane");
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    EXPECT_EQ(waitFor(a), 0);
+    EXPECT_EQ(waitFor(b), 0);
+    const std::string want =
+        "; Kommentarzeile\r\n[COMMON]\r\nWindowPositionX=" + valueOf("WindowPositionX", Writes) +
+        "\r\nDefaultPlane=" + valueOf("DefaultPlane", Writes) + "\r\n" + rest;
+    const std::string got = readBytes(path);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want) << got.substr(0, 120);
+}
+
+} // namespace
