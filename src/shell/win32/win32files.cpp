@@ -1,5 +1,6 @@
 #include "shell/win32/win32files.h"
 
+#include <string>
 #include <windows.h>
 
 namespace files {
@@ -18,7 +19,7 @@ public:
     bool valid() const { return m_h != INVALID_HANDLE_VALUE && m_h != nullptr; }
     HANDLE get() const { return m_h; }
     bool close() {
-        const bool ok = CloseHandle(m_h) != 0;
+        const bool ok = valid() && CloseHandle(m_h) != 0;
         m_h = INVALID_HANDLE_VALUE;
         return ok;
     }
@@ -37,6 +38,25 @@ bool writeAll(HANDLE h, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return true;
+}
+
+// A temporary file of our own beside the target, made new: the name is
+// taken only if this call created the file. Invalid where no file can be
+// made in the folder (read-only, full): the caller writes in place then.
+HANDLE makeTemporary(const std::wstring& folder, std::wstring& name) {
+    for (unsigned i = 0; i < 100; ++i) {
+        name = folder + L"\\glw" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(GetTickCount() + i) + L".tmp";
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            return h;
+        const DWORD e = GetLastError();
+        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    name.clear();
+    return INVALID_HANDLE_VALUE;
 }
 
 std::wstring folderOf(const std::wstring& path) {
@@ -119,24 +139,25 @@ bool writeWhole(const std::wstring& path, std::string_view bytes) {
         if (h.valid() && GetFileInformationByHandle(h.get(), &info) && info.nNumberOfLinks > 1)
             return writeInPlace(path, bytes);
     }
-    wchar_t temp[MAX_PATH + 1];
-    if (GetTempFileNameW(folderOf(path).c_str(), L"glw", 0, temp) == 0)
+    // Whether a new file can be made here is known only from making one:
+    // GetTempFileNameW under Wine returns a name in a read-only folder
+    // without making the file.
+    std::wstring temp;
+    Handle h(makeTemporary(folderOf(path), temp));
+    if (!h.valid())
         return exists && writeInPlace(path, bytes);
-    {
-        Handle h(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr));
-        if (!h.valid() || !writeAll(h.get(), bytes) || !FlushFileBuffers(h.get()) || !h.close()) {
-            DeleteFileW(temp);
-            return false;
-        }
+    const bool written = writeAll(h.get(), bytes) && FlushFileBuffers(h.get());
+    if (!h.close() || !written) { // closed first: an open file cannot be deleted
+        DeleteFileW(temp.c_str());
+        return false;
     }
-    const bool replaced = exists
-                              ? ReplaceFileW(path.c_str(), temp, nullptr,
-                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                              : MoveFileExW(temp, path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    const bool replaced =
+        exists ? ReplaceFileW(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                              nullptr, nullptr) != 0
+               : MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
     if (replaced)
         return true;
-    DeleteFileW(temp);
+    DeleteFileW(temp.c_str());
     return exists && writeInPlace(path, bytes);
 }
 
