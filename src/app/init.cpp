@@ -1,5 +1,8 @@
 #include "app/init.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/globals.h"
 #include "base/controls.h"
 #include "base/numbers.h"
@@ -163,6 +166,30 @@ void SetWindowState(int16_t expanded) {
     });
 }
 
+namespace {
+
+bool g_storedPlaceOffScreen = false;
+double g_openedLeft = 0, g_openedTop = 0;
+
+// At least half of the window inside one monitor's work area.
+bool mostlyOnScreen(double left, double top, double width, double height) {
+    for (const TwipsRect& a : platform::System->workAreas()) {
+        const double w = std::min(left + width, a.left + a.width) - std::max(left, a.left);
+        const double h = std::min(top + height, a.top + a.height) - std::max(top, a.top);
+        if (w > 0 && h > 0 && w * h >= width * height / 2)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool StoredPlaceKept(double left, double top) {
+    return g_storedPlaceOffScreen &&
+           std::lround(left / TwipsPerPixel) == std::lround(g_openedLeft / TwipsPerPixel) &&
+           std::lround(top / TwipsPerPixel) == std::lround(g_openedTop / TwipsPerPixel);
+}
+
 void SetWindowStartupAndPosition() {
     tools::trap(u"SetWindowStartupAndPosition", [] {
         SetWindowState(globals::DefaultPlaneName.empty() ? api::False : api::True);
@@ -172,11 +199,24 @@ void SetWindowStartupAndPosition() {
             api::API_GetProfileInt(IniFile, keys::Common, keys::WindowPositionY, -1);
         const double screenWidth = platform::System->screenWidth();
         const double screenHeight = platform::System->screenHeight();
-        MainForm->setLeft(globals::WindowPosX == -1 ? screenWidth / 2 - MainForm->width() / 2
-                                                    : globals::WindowPosX);
-        MainForm->setTop(globals::WindowPosY == -1
-                             ? screenHeight / 2 - MainForm->height() / 2 - screenHeight / 8
-                             : globals::WindowPosY);
+        const double centredLeft = screenWidth / 2 - MainForm->width() / 2;
+        const double centredTop = screenHeight / 2 - MainForm->height() / 2 - screenHeight / 8;
+        double left = globals::WindowPosX == -1 ? centredLeft : globals::WindowPosX;
+        double top = globals::WindowPosY == -1 ? centredTop : globals::WindowPosY;
+        // A stored place that a monitor no longer shows (one that has gone
+        // away): the window opens where it opens without one, and the stored
+        // value stays until the user moves the window.
+        g_storedPlaceOffScreen = false;
+        if ((globals::WindowPosX != -1 || globals::WindowPosY != -1) &&
+            !mostlyOnScreen(left, top, MainForm->width(), MainForm->height())) {
+            left = centredLeft;
+            top = centredTop;
+            g_storedPlaceOffScreen = true;
+        }
+        MainForm->setLeft(left);
+        MainForm->setTop(top);
+        g_openedLeft = MainForm->left();
+        g_openedTop = MainForm->top();
     });
 }
 

@@ -16,6 +16,9 @@ void SetPlaneInfoTexte(const Text& section);
 
 void SetWindowState(int16_t expanded);
 void SetWindowStartupAndPosition();
+// Whether the window opened away from a stored place no monitor shows and
+// still stands where it opened: that stored place is then kept.
+bool StoredPlaceKept(double left, double top);
 
 // The outer widths in twips.
 constexpr double ExpandedWidth = 8055;

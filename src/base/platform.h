@@ -9,8 +9,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum class MessageIcon { None, Stop };
+
+struct TwipsRect {
+    double left, top, width, height;
+};
 
 // How the settings file's 8-bit text is read: the code page of its bytes,
 // and whether a file that is valid UTF-8 throughout is read as UTF-8 instead.
@@ -86,6 +91,8 @@ public:
     // The screen's size in twips.
     virtual double screenWidth() const = 0;
     virtual double screenHeight() const = 0;
+    // The work area of every monitor (without task bars), in twips.
+    virtual std::vector<TwipsRect> workAreas() const = 0;
 
     // The version query: nonzero on success. The first raises 53 when its
     // library cannot be loaded; the second is the fallback library.

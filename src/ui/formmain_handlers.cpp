@@ -57,6 +57,8 @@ void Form_Load() {
 
 void Form_Unload() {
     tools::trap(u"Form_Unload", [] {
+        if (init::StoredPlaceKept(MainForm->left(), MainForm->top()))
+            return; // not moved since it opened away from a place no monitor shows
         const double left = MainForm->left();
         if (globals::WindowPosX != -1 && moved(left, globals::WindowPosX) && storable(left))
             api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionX,

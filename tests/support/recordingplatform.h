@@ -42,6 +42,7 @@ public:
     SettingsCodePage settingsCodePage() const override { return codePage; }
     double screenWidth() const override { return screenW; }
     double screenHeight() const override { return screenH; }
+    std::vector<TwipsRect> workAreas() const override { return {{0, 0, screenW, screenH}}; }
     int getVersionEx(OsVersionInfo& info) override;
     int getVersionExFallback(OsVersionInfo& info) override;
     int getWindowsDirectory(char* buf, int size) override;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
@@ -106,6 +107,16 @@ SettingsCodePage QtPlatform::settingsCodePage() const {
 double QtPlatform::screenWidth() const {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().width() * TwipsPerPixel : 0;
+}
+
+std::vector<TwipsRect> QtPlatform::workAreas() const {
+    std::vector<TwipsRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->availableGeometry();
+        areas.push_back({r.x() * TwipsPerPixel, r.y() * TwipsPerPixel, r.width() * TwipsPerPixel,
+                         r.height() * TwipsPerPixel});
+    }
+    return areas;
 }
 
 double QtPlatform::screenHeight() const {

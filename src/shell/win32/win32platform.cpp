@@ -154,6 +154,25 @@ double Win32Platform::screenWidth() const {
     return GetSystemMetrics(SM_CXSCREEN) * win32::twipsPerPixel(win32::systemDpi());
 }
 
+std::vector<TwipsRect> Win32Platform::workAreas() const {
+    std::vector<TwipsRect> areas;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            if (GetMonitorInfoW(monitor, &info)) {
+                const double t = win32::twipsPerPixel(win32::systemDpi());
+                const RECT& r = info.rcWork;
+                reinterpret_cast<std::vector<TwipsRect>*>(data)->push_back(
+                    {r.left * t, r.top * t, (r.right - r.left) * t, (r.bottom - r.top) * t});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
 double Win32Platform::screenHeight() const {
     return GetSystemMetrics(SM_CYSCREEN) * win32::twipsPerPixel(win32::systemDpi());
 }

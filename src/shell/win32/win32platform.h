@@ -26,6 +26,7 @@ public:
     SettingsCodePage settingsCodePage() const override;
     double screenWidth() const override;
     double screenHeight() const override;
+    std::vector<TwipsRect> workAreas() const override;
     int getVersionEx(OsVersionInfo& info) override;
     int getVersionExFallback(OsVersionInfo& info) override;
     int getWindowsDirectory(char* buf, int size) override;
