@@ -111,7 +111,10 @@ bool writeString(const Text& path, const Text& section, const Text& key, const T
     std::string raw;
     // A file that exists but cannot be read is never overwritten: we would
     // lose what we could not see.
-    if (platform::System->readFile(path, raw) == ReadResult::Unreadable)
+    // Nor is a file made that is not there: one that vanished while the
+    // program ran would come back as a stub of three keys.
+    const ReadResult read = platform::System->readFile(path, raw);
+    if (read == ReadResult::Unreadable || read == ReadResult::Missing)
         return false;
     const Read old{ini::load(std::move(raw)), platform::System->settingsCodePage()};
     if (!old.loaded.writable)

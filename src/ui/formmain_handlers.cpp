@@ -45,6 +45,12 @@ bool storable(double edge) {
     return whole >= -32768 && whole <= 32767 && whole != -1;
 }
 
+// Whole twips, as the integer read takes them back: at a DPI that does not
+// divide 1440 an edge lies between two twips.
+Text wholeTwips(double edge) {
+    return numbers::fileText(numbers::toSingle(std::nearbyint(edge)));
+}
+
 } // namespace
 
 void Form_Load() {
@@ -62,11 +68,11 @@ void Form_Unload() {
         const double left = MainForm->left();
         if (globals::WindowPosX != -1 && moved(left, globals::WindowPosX) && storable(left))
             api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionX,
-                                        numbers::fileText(numbers::toSingle(left)));
+                                        wholeTwips(left));
         const double top = MainForm->top();
         if (globals::WindowPosY != -1 && moved(top, globals::WindowPosY) && storable(top))
             api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionY,
-                                        numbers::fileText(numbers::toSingle(top)));
+                                        wholeTwips(top));
     });
 }
 

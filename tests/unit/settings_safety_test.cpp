@@ -227,6 +227,17 @@ TEST_F(SettingsFile, AFileThatMayBeWrittenButNotReplacedIsWritten) {
     }
 }
 
+// A file without any write bit is the user's protection: not replaced,
+// not written, also for root.
+TEST_F(SettingsFile, AReadOnlyFileIsNotWritten) {
+    put(path, "[COMMON]\nWindowPositionX=100\n");
+    ::chmod(native(path).c_str(), 0444);
+    EXPECT_EQ(writePosition(path, "-150"), api::False);
+    ::chmod(native(path).c_str(), 0644);
+    EXPECT_EQ(bytesOf(path), "[COMMON]\nWindowPositionX=100\n");
+    EXPECT_EQ(filesIn(dir.text()), 1);
+}
+
 TEST_F(SettingsFile, AnUnreadableFileIsReportedAsSuchAndNeverWritten) {
     put(path, "[COMMON]\nWindowPositionX=100\n");
     ::chmod(native(path).c_str(), 0222);

@@ -4,6 +4,9 @@
 #include "fixture.h"
 #include "ui/formmain_handlers.h"
 
+#include <cstdio>
+#include <fstream>
+
 namespace {
 
 class Store : public ProgramTest {
@@ -42,6 +45,28 @@ TEST_F(Store, AStoreThatFailsIsSaidAndNamesTheFile) {
                   globals::IniFile);
     EXPECT_EQ(readBytes(path), Original);
     EXPECT_EQ(window.text(u"flugzeug"), u"Trainer"); // nothing else changed
+}
+
+// At a DPI that does not divide 1440 an edge lies between two twips: the
+// position is stored in whole twips, never with the locale's comma.
+TEST_F(Store, ThePositionIsStoredInWholeTwips) {
+    ASSERT_TRUE(writeBytes(path, "[COMMON]\r\nWindowPositionX=100\r\nWindowPositionY=100\r\n"));
+    globals::WindowPosX = 100;
+    globals::WindowPosY = 100;
+    window.setLeft(4291.2);
+    window.setTop(1714.6);
+    FormMain::Form_Unload();
+    EXPECT_EQ(readBytes(path), "[COMMON]\r\nWindowPositionX=4291\r\nWindowPositionY=1715\r\n");
+}
+
+// A settings file that vanished while the program ran is not made again
+// as a stub of one key: the store fails, and says so.
+TEST_F(Store, AVanishedFileIsNotMadeAgain) {
+    std::remove(path.c_str());
+    FormMain::pbDefault_Click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(readBytes(path), "");
+    EXPECT_FALSE(std::ifstream(path).good());
 }
 
 } // namespace

@@ -218,6 +218,11 @@ bool writeWhole(const std::string& path, std::string_view bytes) {
     }
     if (!S_ISREG(st.st_mode))
         return false;
+    // A file we may not write is not written, by a rename either: no write
+    // bit for anyone (root would pass the access check) is the user's
+    // protection, as a read-only file is on Windows.
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        return false;
     if (st.st_nlink == 1 && (::geteuid() == 0 || st.st_uid == ::geteuid())) {
         switch (replaceByRename(target, bytes, &st)) {
         case Outcome::Written:
