@@ -22,7 +22,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int Writes = 60;
+const int Writes = std::getenv("GLIDWERK_WRITES") ? std::atoi(std::getenv("GLIDWERK_WRITES")) : 60;
 
 std::string valueOf(const std::string& key, int i) {
     return key == "DefaultPlane" ? "\"Flugzeug " + std::to_string(i) + "\"" : std::to_string(i);

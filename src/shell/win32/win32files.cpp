@@ -59,6 +59,20 @@ HANDLE makeTemporary(const std::wstring& folder, std::wstring& name) {
     return INVALID_HANDLE_VALUE;
 }
 
+// The owner, group and access lists of `from` given to `to`, where the
+// file system keeps them.
+void copySecurity(const std::wstring& from, const std::wstring& to) {
+    const SECURITY_INFORMATION what =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    GetFileSecurityW(from.c_str(), what, nullptr, 0, &needed);
+    if (needed == 0)
+        return;
+    std::string descriptor(needed, '\0');
+    if (GetFileSecurityW(from.c_str(), what, descriptor.data(), needed, &needed))
+        SetFileSecurityW(to.c_str(), what, descriptor.data());
+}
+
 std::wstring folderOf(const std::wstring& path) {
     const size_t cut = path.find_last_of(L"\\/");
     return cut == std::wstring::npos ? std::wstring(L".") : path.substr(0, cut);
@@ -121,10 +135,10 @@ ReadResult readWhole(const std::wstring& path, std::string& bytes) {
     return ReadResult::Ok;
 }
 
-// The rule: a new file, written whole and flushed beside the old, replaces
-// it (ReplaceFileW keeps its attributes, security and streams) wherever
-// that can be done; a file with further hard links, or in a folder where no
-// new file can be made, is written in place. A read-only file is not written.
+// The rule: a new file, written whole and flushed beside the old, takes its
+// attributes and security and is renamed over it wherever that can be done; a file with further
+// hard links, or in a folder where no new file can be made, is written in place. A read-only file
+// is not written.
 bool writeWhole(const std::wstring& path, std::string_view bytes) {
     if (path.empty())
         return false;
@@ -151,12 +165,20 @@ bool writeWhole(const std::wstring& path, std::string_view bytes) {
         DeleteFileW(temp.c_str());
         return false;
     }
-    const bool replaced =
-        exists ? ReplaceFileW(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                              nullptr, nullptr) != 0
-               : MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-    if (replaced)
+    // The new file takes the old one's attributes and, on NTFS, its
+    // security, then one rename puts it in the old one's place: the name
+    // never stands empty, whenever the program is stopped. (ReplaceFileW
+    // moves the old file away first, and under Wine deletes it before the
+    // new one is in.) A copy that cannot be carried over is no reason to
+    // keep the old content.
+    if (exists) {
+        SetFileAttributesW(temp.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        copySecurity(path, temp);
+    }
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (MoveFileExW(temp.c_str(), path.c_str(), flags))
         return true;
+    // The old file is as it was: the new content goes in where it stands.
     DeleteFileW(temp.c_str());
     return exists && writeInPlace(path, bytes);
 }
