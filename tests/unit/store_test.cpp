@@ -5,6 +5,7 @@
 #include "ui/formmain_handlers.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -57,6 +58,21 @@ TEST_F(Store, ThePositionIsStoredInWholeTwips) {
     window.setTop(1714.6);
     FormMain::Form_Unload();
     EXPECT_EQ(readBytes(path), "[COMMON]\r\nWindowPositionX=4291\r\nWindowPositionY=1715\r\n");
+}
+
+// From a folder of some 420 characters the settings file is read and
+// written as anywhere: no path buffer of a fixed size on the way.
+TEST_F(Store, AFolderOfSomeFourHundredCharactersWorks) {
+    const std::string folder =
+        dir.path() + "/" + std::string(200, 'a') + "/" + std::string(200, 'b');
+    std::filesystem::create_directories(std::filesystem::u8path(folder));
+    const std::string file = folder + "/glidwerk.ini";
+    ASSERT_TRUE(writeBytes(file, Original));
+    globals::IniFile = text::fromUtf8(file);
+    FormMain::pbDefault_Click();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(readBytes(file), "[COMMON]\r\nDefaultPlane=\"Trainer\"\r\n[Trainer]\r\n"
+                               "DefaultHeight=2500\r\nDefaultVelocity=90\r\nDefaultRate=500\r\n");
 }
 
 // A settings file that vanished while the program ran is not made again

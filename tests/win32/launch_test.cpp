@@ -106,7 +106,7 @@ TEST_P(Launch, OpensTheFileAsTheOneTargetInANormalWindow) {
         GTEST_SKIP() << "Wine expands %TEMP% in the path it is given";
     const size_t cut = name.find_last_of('\\');
     if (cut != std::string::npos)
-        std::filesystem::create_directory(
+        std::filesystem::create_directories(
             std::filesystem::u8path(folder + "\\" + name.substr(0, cut)));
     const std::string path = folder + "\\" + name + utf8(Extension);
     ASSERT_TRUE(writeBytes(path, ""));
