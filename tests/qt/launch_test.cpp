@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +115,23 @@ TEST(About, NamesTheProgramAsItIsCalledHere) {
                                        std::to_string(platform.version().minor) + "." +
                                        std::to_string(platform.version().revision));
     EXPECT_EQ(first.find(u".exe"), Text::npos);
+}
+
+// Run from a folder whose name is not UTF-8 (latin1_folder.sh copies this
+// program there): the executable's folder comes back as that folder, and
+// the settings file beside it is found and read.
+TEST(ProgramFolder, AFolderNameThatIsNoUtf8KeepsItsBytes) {
+    const char* want = std::getenv("GLIDWERK_EXPECT_FOLDER");
+    if (!want)
+        GTEST_SKIP() << "run by latin1_folder.sh";
+    QtPlatform platform;
+    const Text folder = platform.exeDir();
+    EXPECT_EQ(platform.exeName(), u"glidwerk-launch-test");
+    std::string bytes;
+    EXPECT_EQ(platform.readFile(folder + u"/glidwerk.ini", bytes), ReadResult::Ok);
+    EXPECT_EQ(bytes, "[COMMON]\r\n");
+    EXPECT_EQ(platform.fileLength(folder + u"/glidwerk.ini"), 10);
+    (void)want;
 }
 
 int main(int argc, char** argv) {

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,8 +26,84 @@ extern char** environ;
 
 namespace {
 
+// File names are bytes on Linux. A folder name that is not UTF-8 (a
+// Latin-1 "Flüge" from an old archive) keeps its bytes through the
+// program's texts: each byte of an invalid sequence stands as U+DC80..U+DCFF
+// and goes back as that byte.
 std::string nativePath(const Text& path) {
-    return QFile::encodeName(toQt(path)).toStdString();
+    std::string out;
+    out.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        char32_t c = path[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 &&
+            path[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            out.push_back(static_cast<char>(c - 0xDC00));
+            continue;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+Text fromNative(std::string_view bytes) {
+    Text out;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const int n = b < 0x80         ? 1
+                      : (b >> 5) == 6  ? 2
+                      : (b >> 4) == 14 ? 3
+                      : (b >> 3) == 30 ? 4
+                                       : 0;
+        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+        bool ok = n > 0 && i + n <= bytes.size();
+        for (int k = 1; ok && k < n; ++k) {
+            const auto t = static_cast<unsigned char>(bytes[i + k]);
+            ok = (t & 0xC0) == 0x80;
+            c = (c << 6) | (t & 0x3F);
+        }
+        // Overlong forms, surrogates and what lies beyond U+10FFFF are no UTF-8 either.
+        ok = ok && !(n == 2 && c < 0x80) && !(n == 3 && c < 0x800) && !(n == 4 && c < 0x10000) &&
+             !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+        if (!ok) {
+            out.push_back(static_cast<char16_t>(0xDC00 + b));
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+        i += static_cast<size_t>(n);
+    }
+    return out;
+}
+
+// The executable's own path as bytes.
+std::string exePath() {
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || static_cast<size_t>(n) >= path.size())
+        return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    path.resize(static_cast<size_t>(n));
+    return path;
 }
 
 } // namespace
@@ -56,11 +133,15 @@ void QtPlatform::messageBox(const Text& text, const Text& title, MessageIcon ico
 }
 
 Text QtPlatform::exeDir() const {
-    return fromQt(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    const std::string path = exePath();
+    return fromNative(std::string_view(path).substr(0, path.find_last_of('/')));
 }
 
 Text QtPlatform::exeName() const {
-    return fromQt(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    const std::string path = exePath();
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = name.rfind('.');
+    return fromNative(dot == std::string::npos ? name : name.substr(0, dot));
 }
 
 Text QtPlatform::pathSeparator() const {
@@ -72,10 +153,10 @@ VersionFacts QtPlatform::version() const {
 }
 
 int64_t QtPlatform::fileLength(const Text& path) const {
-    const QFileInfo info(toQt(path));
-    if (path.empty() || !info.isFile())
+    struct stat st {};
+    if (path.empty() || ::stat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         err::raise(err::FileNotFound);
-    return info.size();
+    return static_cast<int64_t>(st.st_size);
 }
 
 ReadResult QtPlatform::readFile(const Text& path, std::string& bytes) const {
@@ -157,7 +238,8 @@ void QtPlatform::launch(const Text& prefix, const Text& path, int showMode) {
     (void)prefix;
     (void)showMode;
     // A missing document is said before anything is started.
-    const QByteArray file = QFile::encodeName(toQt(path));
+    const std::string native = nativePath(path);
+    const QByteArray file(native.data(), static_cast<qsizetype>(native.size()));
     if (path.empty() || ::access(file.constData(), F_OK) != 0)
         err::raise(err::FileNotFound);
     const QByteArray opener =
