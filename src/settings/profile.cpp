@@ -64,6 +64,11 @@ Result getString(const Text& path, const Text& section, const Text& key, const T
     return {ini::decode(head, utf8), static_cast<int>(head.size())};
 }
 
+size_t valueBytes(const Text& path, const Text& value) {
+    const Read loaded = readFile(path);
+    return ini::encode(value, loaded.file().utf8()).size();
+}
+
 int getSection(const Text& path, const Text& section, int size) {
     const Read file = readFile(path);
     const std::string entries = ini::sectionEntries(file.file(), ini::Name(section));

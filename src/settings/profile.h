@@ -28,6 +28,10 @@ int getSection(const Text& path, const Text& section, int size);
 // cut to size - 2 bytes, as the Windows function does.
 Result getSectionNames(const Text& path, int size);
 
+// How many bytes a value takes in the file, in the file's encoding: what a
+// read's buffer must hold to give it back whole.
+size_t valueBytes(const Text& path, const Text& value);
+
 // False when the file exists but cannot be read (no permission, a folder).
 bool readable(const Text& path);
 

@@ -9,6 +9,7 @@
 #include "calc/berechnungen.h"
 #include "settings/api.h"
 #include "settings/keys.h"
+#include "settings/profile.h"
 #include "ui/api_system.h"
 #include "ui/formprofil_handlers.h"
 
@@ -171,9 +172,20 @@ void Option2_Click(int16_t) {
 void pbDefault_Click() {
     tools::trap(u"pbDefault_Click", [] {
         const Text quote = u"\"";
+        const Text name = MainForm->text(List);
+        // A name the next start could not read back whole would find no
+        // section: it is not stored.
+        if (profile::valueBytes(globals::IniFile, name) > api::ValueBufferSize - 1) {
+            System->messageBox(keys::IniFileName +
+                                   u": Der Flugzeugname ist zu lang, um ihn als "
+                                   u"Vorgabe zu speichern (höchstens " +
+                                   numbers::intText(api::ValueBufferSize - 1) + u" Zeichen) !",
+                               tools::AppTitle, MessageIcon::Stop);
+            return;
+        }
         // The one write the user asks for: a failure is said, not passed over.
         if (api::API_WriteProfileString(globals::IniFile, keys::Common, keys::DefaultPlane,
-                                        quote + MainForm->text(List) + quote) == api::False)
+                                        quote + name + quote) == api::False)
             System->messageBox(keys::IniFileName +
                                    u": Vorgabe-Flugzeug kann nicht gespeichert werden !\n\n" +
                                    globals::IniFile,

@@ -2,6 +2,7 @@
 // said to have failed, never passed over in silence.
 #include "files.h"
 #include "fixture.h"
+#include "settings/api.h"
 #include "ui/formmain_handlers.h"
 
 #include <cstdio>
@@ -73,6 +74,35 @@ TEST_F(Store, AFolderOfSomeFourHundredCharactersWorks) {
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(readBytes(file), "[COMMON]\r\nDefaultPlane=\"Trainer\"\r\n[Trainer]\r\n"
                                "DefaultHeight=2500\r\nDefaultVelocity=90\r\nDefaultRate=500\r\n");
+}
+
+// A name longer than a value can be read back with is not stored: the
+// next start would look for a section that is not there.
+TEST_F(Store, ANameTooLongToReadBackIsNotStored) {
+    for (size_t length : {149u, 150u}) {
+        const std::string name(length, 'J');
+        const std::string file =
+            "[COMMON]\r\nDefaultPlane=\r\n[" + name + "]\r\nDefaultHeight=1\r\n";
+        ASSERT_TRUE(writeBytes(path, file));
+        ControlTable fresh;
+        globals::MainForm = &fresh;
+        fresh.listAdd(u"flugzeug", u"");
+        fresh.listAdd(u"flugzeug", text::fromLatin1(name));
+        fresh.setListIndex(u"flugzeug", 1);
+        platform.messages.clear();
+        FormMain::pbDefault_Click();
+        if (length == 149) {
+            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_EQ(api::API_GetProfileString(globals::IniFile, u"COMMON", u"DefaultPlane"),
+                      text::fromLatin1(name));
+        } else {
+            ASSERT_EQ(platform.messages.size(), 1u);
+            EXPECT_TRUE(text::startsWith(platform.messages[0].text,
+                                         T("glidwerk.ini: Der Flugzeugname ist zu lang")));
+            EXPECT_EQ(readBytes(path), file);
+        }
+        globals::MainForm = &window;
+    }
 }
 
 // A settings file that vanished while the program ran is not made again

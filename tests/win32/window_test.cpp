@@ -6,6 +6,7 @@
 #include "files.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
+#include "shell/win32/win32platform.h"
 #include "shell/win32/win32window.h"
 #include "shell/win32/wtext.h"
 #include "ui/formmain_handlers.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <windows.h>
 
 namespace {
@@ -114,6 +116,28 @@ TEST_F(Win32Window_, TheWheelOverTheSpinnerStepsTheRate) {
     SendMessageW(window.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA),
                  MAKELPARAM(r.left - 200, r.top));
     EXPECT_EQ(window.text(u"rate"), u"499");
+}
+
+// A NUL in a message (a settings value may hold one) does not cut the box's
+// text: the rest after it is shown too.
+TEST(Win32Message, ANulDoesNotCutTheText) {
+    Win32Platform platform;
+    std::wstring seen;
+    std::thread reader([&seen] {
+        for (int i = 0; i < 500 && seen.empty(); ++i) {
+            if (HWND box = FindWindowW(L"#32770", L"glidwerk")) {
+                wchar_t text[256] = {};
+                GetDlgItemTextW(box, 0xFFFF, text, 256);
+                seen = text;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                break;
+            }
+            Sleep(10);
+        }
+    });
+    platform.messageBox(Text(u"vor\0nach", 8), u"glidwerk", MessageIcon::None);
+    reader.join();
+    EXPECT_EQ(seen, L"vor nach");
 }
 
 } // namespace

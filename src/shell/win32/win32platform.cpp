@@ -6,6 +6,7 @@
 #include "shell/win32/win32files.h"
 #include "shell/win32/wtext.h"
 
+#include <algorithm>
 #include <shellapi.h>
 #include <string>
 #include <vector>
@@ -73,7 +74,12 @@ void Win32Platform::beep() {
 }
 
 void Win32Platform::messageBox(const Text& text, const Text& title, MessageIcon icon) {
-    MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(),
+    // The box ends its text at a NUL (a value of the settings file may hold
+    // one): it shows a blank there and the rest after it, as Qt does.
+    std::wstring shown = wide(text), heading = wide(title);
+    std::replace(shown.begin(), shown.end(), L'\0', L' ');
+    std::replace(heading.begin(), heading.end(), L'\0', L' ');
+    MessageBoxW(owner, shown.c_str(), heading.c_str(),
                 MB_OK | (icon == MessageIcon::Stop ? MB_ICONSTOP : 0));
 }
 
