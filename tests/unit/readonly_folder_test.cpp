@@ -30,4 +30,26 @@ TEST(ReadOnlyFolder, AWritableFileThereIsWrittenInPlace) {
     globals::reset(nullptr, nullptr);
 }
 
+// On a full disk a write fails, leaves the file as it was and no temporary
+// behind. The disk is made by full_disk.sh (a small tmpfs filled up).
+TEST(FullDisk, AFailedWriteLeavesNothingBehind) {
+    const char* folder = std::getenv("GLIDWERK_FULL_DISK_FOLDER");
+    if (!folder)
+        GTEST_SKIP() << "needs a full disk from full_disk.sh";
+    RecordingPlatform platform;
+    globals::reset(nullptr, &platform);
+    const std::string file = std::string(folder) + "/glidwerk.ini";
+    const std::string before = readBytes(file);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(api::API_WriteProfileString(text::fromUtf8(file), u"COMMON", u"DefaultPlane",
+                                          Text(120, u'x')),
+              api::False);
+    EXPECT_EQ(readBytes(file), before);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().u8string();
+        EXPECT_TRUE(name == "glidwerk.ini" || name == "filler") << name << " was left behind";
+    }
+    globals::reset(nullptr, nullptr);
+}
+
 } // namespace
