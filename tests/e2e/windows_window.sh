@@ -34,9 +34,12 @@ cleanup() {
 trap cleanup EXIT
 
 # --- Unpack; the user's settings file, as Windows keeps it (Windows-1252). --
-mkdir "$work/Flug & Sim"
-(cd "$work/Flug & Sim" && unzip -q "$zip")
-app=$(echo "$work/Flug & Sim"/glidwerk-*-windows)
+# In a folder of more than 420 characters, with a blank and an "&" in it:
+# the program starts, writes its position and closes from there.
+long="$work/Flug & Sim/$(printf 'a%.0s' $(seq 200))/$(printf 'b%.0s' $(seq 200))"
+mkdir -p "$long"
+(cd "$long" && unzip -q "$zip")
+app=$(echo "$long"/glidwerk-*-windows)
 for f in glidwerk.exe glidwerk.ini glidwerk.txt; do
     [ -e "$app/$f" ] || fail "the package lacks $f"
 done

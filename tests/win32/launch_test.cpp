@@ -100,33 +100,49 @@ bool underWine() {
     return GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr;
 }
 
+// A file of a folder of some 420 characters: the shell takes it by the
+// folder's short name.
+const std::string LongName = std::string(200, 'a') + "\\" + std::string(200, 'b') + "\\glidwerk";
+
+std::string shortOf(const std::string& path) {
+    const size_t cut = path.find_last_of('\\');
+    const std::wstring folder = wide(path.substr(0, cut));
+    std::wstring out(folder.size() + 1, L'\0');
+    const DWORD n = GetShortPathNameW(folder.c_str(), out.data(), static_cast<DWORD>(out.size()));
+    return n > 0 ? utf8(out.substr(0, n)) + path.substr(cut) : path;
+}
+
 TEST_P(Launch, OpensTheFileAsTheOneTargetInANormalWindow) {
     const std::string name = GetParam();
     if (name.find("%TEMP%") != std::string::npos && underWine())
         GTEST_SKIP() << "Wine expands %TEMP% in the path it is given";
-    const size_t cut = name.find_last_of('\\');
-    if (cut != std::string::npos)
-        std::filesystem::create_directories(
-            std::filesystem::u8path(folder + "\\" + name.substr(0, cut)));
+    // Folders and file by the wide functions, which take long paths.
+    for (size_t at = name.find('\\'); at != std::string::npos; at = name.find('\\', at + 1))
+        CreateDirectoryW(wide(folder + "\\" + name.substr(0, at)).c_str(), nullptr);
     const std::string path = folder + "\\" + name + utf8(Extension);
-    ASSERT_TRUE(writeBytes(path, ""));
+    HANDLE made = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
 
     // The modes the core asks for (7 and 3) were the console's: the viewer
     // opens normally either way.
+    const std::string target = path.size() >= MAX_PATH ? shortOf(path) : path;
     open(path, SW_SHOWMINNOACTIVE);
-    EXPECT_EQ(runs(), "run\narg " + path + "\nshow 1\n");
+    EXPECT_EQ(runs(), "run\narg " + target + "\nshow 1\n");
     EXPECT_FALSE(exists(folder + "\\injected"));
 
     DeleteFileW(wide(log).c_str());
     open(path, SW_SHOWMAXIMIZED);
-    EXPECT_EQ(runs(), "run\narg " + path + "\nshow 1\n");
+    EXPECT_EQ(runs(), "run\narg " + target + "\nshow 1\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Launch,
                          ::testing::Values("glidwerk", "mit Leerzeichen", "Flug & Sim\\glidwerk",
                                            "x & mkdir injected & y", "x ^& mkdir injected",
                                            "%TEMP% und", "100% und %1",
-                                           "H\xC3\xB6he \xC3\x9C\x62\x65rsicht (1)"));
+                                           "H\xC3\xB6he \xC3\x9C\x62\x65rsicht (1)",
+                                           LongName.c_str()));
 
 // A missing file is "file not found" before anything starts; a type no
 // program opens has its own error.

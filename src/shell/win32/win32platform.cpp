@@ -219,10 +219,22 @@ void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
     // SEE_MASK_DOENVSUBST: a folder named "%TEMP%" is that folder, not the
     // one the variable names.
     (void)prefix;
-    const std::wstring file = wide(path);
+    std::wstring file = wide(path);
     // A missing document is said before anything is started.
     if (file.empty() || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
         err::raise(err::FileNotFound);
+    // The shell does not open a path of MAX_PATH or more: from a long
+    // folder the file goes by the folder's short name, where the system has
+    // one (the file keeps its own name, whose type picks the viewer).
+    const size_t cut = file.find_last_of(L'\\');
+    if (file.size() >= MAX_PATH && cut != std::wstring::npos) {
+        const std::wstring folder = file.substr(0, cut);
+        std::wstring shortName(folder.size() + 1, L'\0');
+        const DWORD n = GetShortPathNameW(folder.c_str(), shortName.data(),
+                                          static_cast<DWORD>(shortName.size()));
+        if (n > 0 && n + file.size() - cut < MAX_PATH)
+            file = std::wstring(shortName.data(), n) + file.substr(cut);
+    }
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC; // our own message on failure
