@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/text.h"
+#include "settings_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,18 +26,7 @@ inline Text generatedSettings(int sections) {
     auto it = made.find(sections);
     if (it != made.end())
         return it->second;
-    std::string out = "[COMMON]\r\nDefaultItemForCalculation=3\r\nDefaultItemForEditing=1\r\n"
-                      "DefaultHeight=3000\r\nDefaultVelocity=120\r\nDefaultRate=600\r\n";
-    for (int i = 0; i < sections; ++i) {
-        out += "\r\n[Flugzeug " + std::to_string(i) +
-               "]\r\nDefaultHeight=3000\r\nDefaultVelocity=120\r\n"
-               "DefaultRate=700\r\nDefaultVelocityApproach=90\r\nDefaultVelocityDeparture=100\r\n"
-               "TextRunwayLength=Landung ca. 1500 m, Start ca. 2100 m\r\nTextFlapSpeeds=Klappen 1 "
-               "bis 215 KIAS\r\n"
-               "TextSpeedInfoApproach=Vapp ca. 135 KIAS\r\nTextLandingConfiguration=Fahrwerk aus, "
-               "Klappen voll\r\n"
-               "TextStartConfiguration=Klappen 1+F\r\nTextSpeedInfoDeparture=V2 ca. 150 KIAS\r\n";
-    }
+    const std::string out = settingsText(sections);
     const std::string path = dir + "/s" + std::to_string(sections) + ".ini";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
@@ -44,10 +34,6 @@ inline Text generatedSettings(int sections) {
         std::abort();
     }
     return made[sections] = text::fromUtf8(path);
-}
-
-inline Text sectionName(int i) {
-    return u"Flugzeug " + text::fromLatin1(std::to_string(i));
 }
 
 } // namespace bench

@@ -10,8 +10,12 @@
 //            prints both medians in microseconds
 //   phases   where the start's time goes: the window, the load, the showing
 //   probe    what single control operations cost
+//   choose   choosing the last of 10,000 aircraft, all its reads and
+//            writes, the median per choice in ms (with a second argument
+//            also one value read and one file read of that file)
 #include "app/globals.h"
 #include "settings/api.h"
+#include "settings_text.h"
 #include "shell/win32/win32platform.h"
 #include "shell/win32/win32window.h"
 #include "ui/formmain_handlers.h"
@@ -112,6 +116,50 @@ int wmain(int argc, wchar_t** argv) {
         });
         return 0;
     }
-    std::fprintf(stderr, "usage: glidwerk-bench-win32 start|keystroke|phases|probe\n");
+    if (mode == L"choose") {
+        // Choosing the last of 10,000 aircraft, all its reads and writes,
+        // as the Linux bench does: between the last two, so that each
+        // choice is a change. Prints the median per choice in ms.
+        untilShown(window.hwnd(), false);
+        wchar_t temp[MAX_PATH + 1];
+        GetTempPathW(MAX_PATH, temp);
+        const std::wstring path = std::wstring(temp) + L"glidwerk-bench-choose.ini";
+        const std::string bytes = bench::settingsText(10000);
+        HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(f);
+        globals::IniFile = Text(path.begin(), path.end());
+        window.listAdd(u"flugzeug", bench::sectionName(9998));
+        window.listAdd(u"flugzeug", bench::sectionName(9999));
+        const int last = window.listCount(u"flugzeug") - 1;
+        std::vector<double> rounds;
+        int i = 0;
+        for (int r = 0; r < 15; ++r) {
+            const int n = 10;
+            const double start = nowUs();
+            for (int k = 0; k < n; ++k)
+                window.setListIndex(u"flugzeug", last - (i++ & 1));
+            rounds.push_back((nowUs() - start) / n / 1000);
+        }
+        std::sort(rounds.begin(), rounds.end());
+        std::printf("%.4f\n", rounds[rounds.size() / 2]);
+        if (argc > 2) { // where the time goes: one value read of the big file
+            const double s0 = nowUs();
+            for (int k = 0; k < 20; ++k)
+                api::API_GetProfileString(globals::IniFile, bench::sectionName(9999),
+                                          u"DefaultHeight");
+            const double s1 = nowUs();
+            std::string raw;
+            for (int k = 0; k < 20; ++k)
+                platform.readFile(globals::IniFile, raw);
+            std::printf("read value %.3f ms, read file %.3f ms\n", (s1 - s0) / 20000,
+                        (nowUs() - s1) / 20000);
+        }
+        DeleteFileW(path.c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "usage: glidwerk-bench-win32 start|keystroke|phases|probe|choose\n");
     return 2;
 }

@@ -8,6 +8,32 @@ namespace ini {
 
 namespace {
 
+// The first `c` in the n bytes at p, or nullptr. glibc's memchr is the
+// fastest there is; the C libraries the Windows edition runs on scan byte
+// by byte, which made a lookup in a file of 10,000 aircraft nine times
+// slower there: eight bytes at a time instead.
+const char* findByte(const char* p, char c, size_t n) {
+#if defined(__GLIBC__)
+    return static_cast<const char*>(std::memchr(p, c, n));
+#else
+    const uint64_t ones = 0x0101010101010101ULL;
+    const uint64_t highs = 0x8080808080808080ULL;
+    const uint64_t pattern = ones * static_cast<unsigned char>(c);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        const uint64_t x = word ^ pattern;
+        if ((x - ones) & ~x & highs)
+            break; // a byte of this word is c
+    }
+    for (; i < n; ++i)
+        if (p[i] == c)
+            return p + i;
+    return nullptr;
+#endif
+}
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -59,14 +85,14 @@ size_t bomLength(std::string_view file) {
 }
 
 // The next section header at or after `from`: the offset where its line
-// begins and its name. Whole sections are skipped with one memchr for "[",
+// begins and its name. Whole sections are skipped with one search for "[",
 // which keeps a lookup in the last of thousands of sections cheap.
 bool nextHeader(std::string_view file, size_t from, size_t& lineBegin, size_t& lineEnd,
                 std::string_view& name) {
     const size_t bom = bomLength(file);
     from = std::max(from, bom);
     while (from < file.size()) {
-        const void* hit = std::memchr(file.data() + from, '[', file.size() - from);
+        const void* hit = findByte(file.data() + from, '[', file.size() - from);
         if (!hit)
             return false;
         const size_t bracket = static_cast<size_t>(static_cast<const char*>(hit) - file.data());
@@ -114,7 +140,7 @@ bool findSection(const File& f, const Name& section, size_t& body, size_t& end) 
 }
 
 // Walks a buffer line by line without copying. Line ends are found with
-// memchr; the next CR and LF are remembered so each is searched for once.
+// one search; the next CR and LF are remembered so each is searched for once.
 class Lines {
 public:
     explicit Lines(std::string_view file, size_t from = 0)
@@ -147,7 +173,7 @@ public:
 
 private:
     const char* find(char c, const char* from) const {
-        const void* hit = std::memchr(from, c, static_cast<size_t>(m_end - from));
+        const void* hit = findByte(from, c, static_cast<size_t>(m_end - from));
         return hit ? static_cast<const char*>(hit) : m_end;
     }
 

@@ -116,22 +116,29 @@ ReadResult readWhole(const std::wstring& path, std::string& bytes) {
         return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadResult::Missing
                                                                       : ReadResult::Unreadable;
     }
-    // One read into a buffer that holds a usual settings file whole: each
-    // call is a round trip to the system, under Wine to its server.
-    std::string out(64 * 1024, '\0');
+    // One read into a buffer sized from the file's size, one byte more to
+    // see that it has not grown since: each call is a round trip to the
+    // system (under Wine to its server), and a buffer grown by doubling
+    // costs a big file page faults and copies on every value read. The
+    // buffer is kept between reads: the file is read anew for every value.
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h.get(), &size) || size.QuadPart < 0 || size.QuadPart > (1LL << 31))
+        return ReadResult::Unreadable;
+    static thread_local std::string buffer;
+    size_t want = static_cast<size_t>(size.QuadPart) + 1;
     size_t used = 0;
     for (;;) {
-        if (used == out.size())
-            out.resize(out.size() * 2);
+        if (buffer.size() < want)
+            buffer.resize(want);
         DWORD got = 0;
-        if (!ReadFile(h.get(), &out[used], static_cast<DWORD>(out.size() - used), &got, nullptr))
+        if (!ReadFile(h.get(), &buffer[used], static_cast<DWORD>(want - used), &got, nullptr))
             return ReadResult::Unreadable;
         used += got;
-        if (used < out.size())
+        if (used < want)
             break; // less than asked for: the end of the file
+        want *= 2; // it grew while we read
     }
-    out.resize(used);
-    bytes.swap(out);
+    bytes.assign(buffer.data(), used);
     return ReadResult::Ok;
 }
 
