@@ -5,6 +5,7 @@
 #include "base/tools.h"
 #include "settings/profile.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace api {
@@ -54,7 +55,14 @@ Text API_GetPrivateProfileSectionNames(const Text& file) {
         int size = SectionNamesBufferSize;
         profile::Result names = profile::getSectionNames(file, size);
         while (names.count >= size - 2 && size < MaxSectionNamesBufferSize) {
-            size *= 2;
+            // The names cannot take more than the file: one more read at most.
+            int64_t length = 0;
+            try {
+                length = platform::System->fileLength(file);
+            } catch (const err::Error&) {
+            }
+            size = static_cast<int>(std::min<int64_t>(MaxSectionNamesBufferSize,
+                                                      std::max<int64_t>(2LL * size, length + 2)));
             names = profile::getSectionNames(file, size);
         }
         result = names.count == 0 ? Text() : names.text;
