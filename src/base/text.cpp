@@ -14,9 +14,9 @@ void append(Text& out, char32_t cp) {
     }
 }
 
-} // namespace
-
-Text fromUtf8(std::string_view bytes) {
+// `escape`: a byte of an invalid sequence stands as U+DC80..U+DCFF (and such
+// a unit goes back as that byte) instead of becoming U+FFFD.
+Text decode(std::string_view bytes, bool escape) {
     Text out;
     out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -44,7 +44,7 @@ Text fromUtf8(std::string_view bytes) {
             cp = c & 0x07;
             least = 0x10000;
         } else {
-            out.push_back(0xFFFD);
+            out.push_back(escape ? static_cast<char16_t>(0xDC00 + c) : u'\uFFFD');
             ++p;
             continue;
         }
@@ -53,7 +53,7 @@ Text fromUtf8(std::string_view bytes) {
         for (; i < more && q < end && (*q & 0xC0) == 0x80; ++i, ++q)
             cp = (cp << 6) | (*q & 0x3F);
         if (i < more || cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
+            out.push_back(escape ? static_cast<char16_t>(0xDC00 + c) : u'\uFFFD');
             ++p;
             continue;
         }
@@ -63,7 +63,7 @@ Text fromUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string toUtf8(TextView text) {
+std::string encode(TextView text, bool escape) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -72,6 +72,9 @@ std::string toUtf8(TextView text) {
             text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
+        } else if (escape && cp >= 0xDC80 && cp <= 0xDCFF) {
+            out.push_back(static_cast<char>(cp - 0xDC00));
+            continue;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
@@ -92,6 +95,24 @@ std::string toUtf8(TextView text) {
         }
     }
     return out;
+}
+
+} // namespace
+
+Text fromUtf8(std::string_view bytes) {
+    return decode(bytes, false);
+}
+
+std::string toUtf8(TextView text) {
+    return encode(text, false);
+}
+
+Text fromFileName(std::string_view bytes) {
+    return decode(bytes, true);
+}
+
+std::string toFileName(TextView text) {
+    return encode(text, true);
 }
 
 Text fromLatin1(std::string_view bytes) {

@@ -23,6 +23,10 @@ namespace text {
 Text fromUtf8(std::string_view bytes);
 // Text as UTF-8; a lone surrogate becomes U+FFFD.
 std::string toUtf8(TextView text);
+// A file name's bytes as Text and back, losing none: a byte of an invalid
+// sequence (a Latin-1 folder name on Linux) stands as U+DC80..U+DCFF.
+Text fromFileName(std::string_view bytes);
+std::string toFileName(TextView text);
 // Each byte one character (ASCII and Latin-1 literals, numbers).
 Text fromLatin1(std::string_view bytes);
 

@@ -105,11 +105,12 @@ std::optional<double> read(const Field& f) {
     }
 }
 
-const Field& field(const char16_t* name) {
+// The field of that name: every name asked for is one of the table's.
+const Field& field(TextView name) {
     for (const Field& f : Fields)
-        if (Text(f.name) == name)
+        if (name == f.name)
             return f;
-    return Fields[0];
+    err::raise(err::NoSuchControl);
 }
 
 flugprofil::Input inputs() {
@@ -117,7 +118,7 @@ flugprofil::Input inputs() {
     std::optional<double> v[std::size(Fields)];
     for (size_t i = 0; i < std::size(Fields); ++i)
         v[i] = read(Fields[i]);
-    auto at = [&](const char16_t* name) { return v[&field(name) - Fields]; };
+    auto at = [&](TextView name) { return v[&field(name) - Fields]; };
     for (int i = 0; i < 3; ++i)
         if (ProfilForm->isSelected(u"Option3(" + numbers::intText(i) + u")"))
             in.unknown = i;
@@ -139,9 +140,9 @@ flugprofil::Input inputs() {
     in.isa = at(u"p_isa");
     in.wind = at(u"p_wind");
     for (int b = 0; b < 3; ++b) {
-        in.bandWind[b] = at((Text(u"p_wind_") + Bands[b]).c_str());
-        in.bandGs[b] = at((Text(u"p_gs_") + Bands[b]).c_str());
-        in.bandVert[b] = at((Text(u"p_vert_") + Bands[b]).c_str());
+        in.bandWind[b] = at(Text(u"p_wind_") + Bands[b]);
+        in.bandGs[b] = at(Text(u"p_gs_") + Bands[b]);
+        in.bandVert[b] = at(Text(u"p_vert_") + Bands[b]);
         in.bandAngle[b] = ProfilForm->isChecked(Text(u"p_winkel_") + Bands[b]);
     }
     in.jetztHoehe = at(u"p_jetzt_hoehe");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "shell/win32/wtext.h"
 #include <windows.h>
 #else
 #include <spawn.h>
@@ -44,18 +45,11 @@ TEST(TwoWriters, OneWriter) {
     globals::reset(nullptr, nullptr);
 }
 
-#ifdef _WIN32
-std::wstring wideOf(const std::string& s) {
-    const Text t = text::fromUtf8(s);
-    return std::wstring(t.begin(), t.end());
-}
-#endif
-
 // Starts this program as a writer of `key`; returns a handle to wait on.
 intptr_t startWriter(const std::string& path, const std::string& key) {
     const std::string role = path + "|" + key;
 #ifdef _WIN32
-    SetEnvironmentVariableW(L"GLIDWERK_WRITER", wideOf(role).c_str());
+    SetEnvironmentVariableW(L"GLIDWERK_WRITER", wide(text::fromUtf8(role)).c_str());
     wchar_t self[32768];
     GetModuleFileNameW(nullptr, self, 32768);
     std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_filter=TwoWriters.OneWriter";

@@ -7,6 +7,7 @@
 #include "shell/win32/win32window.h"
 #include "shell/win32/wtext.h"
 #include "ui/layout.h"
+#include "window_text.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -39,12 +40,6 @@ RECT inParent(HWND w) {
     GetWindowRect(w, &r);
     MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
     return r;
-}
-
-std::wstring textOf(HWND w) {
-    std::wstring s(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
-    s.resize(static_cast<size_t>(GetWindowTextW(w, s.data(), static_cast<int>(s.size()))));
-    return s;
 }
 
 using layoutforms::Form;

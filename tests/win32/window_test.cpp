@@ -6,11 +6,13 @@
 #include "files.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
+#include "shell/win32/handles.h"
 #include "shell/win32/win32platform.h"
 #include "shell/win32/win32window.h"
 #include "shell/win32/wtext.h"
 #include "ui/formmain_handlers.h"
 #include "ui/layout.h"
+#include "window_text.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -19,22 +21,14 @@
 
 namespace {
 
-std::wstring textOf(HWND w) {
-    std::wstring s(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
-    s.resize(static_cast<size_t>(GetWindowTextW(w, s.data(), static_cast<int>(s.size()))));
-    return s;
-}
-
 // The text's extent in the control's own font, laid out with `format`
 // (DT_CALCRECT added) within `width`.
 SIZE extent(HWND control, const std::wstring& text, UINT format, int width) {
-    HDC dc = GetDC(control);
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    win32::WindowDC dc(control);
+    win32::Selection font(dc.get(),
+                          reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     RECT r{0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
+    DrawTextW(dc.get(), text.c_str(), -1, &r, format | DT_CALCRECT);
     return {r.right - r.left, r.bottom - r.top};
 }
 

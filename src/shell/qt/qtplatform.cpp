@@ -28,72 +28,9 @@ namespace {
 
 // File names are bytes on Linux. A folder name that is not UTF-8 (a
 // Latin-1 "Flüge" from an old archive) keeps its bytes through the
-// program's texts: each byte of an invalid sequence stands as U+DC80..U+DCFF
-// and goes back as that byte.
+// program's texts (text::fromFileName, text::toFileName).
 std::string nativePath(const Text& path) {
-    std::string out;
-    out.reserve(path.size());
-    for (size_t i = 0; i < path.size(); ++i) {
-        char32_t c = path[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 &&
-            path[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
-        } else if (c >= 0xDC80 && c <= 0xDCFF) {
-            out.push_back(static_cast<char>(c - 0xDC00));
-            continue;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-Text fromNative(std::string_view bytes) {
-    Text out;
-    for (size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        const int n = b < 0x80         ? 1
-                      : (b >> 5) == 6  ? 2
-                      : (b >> 4) == 14 ? 3
-                      : (b >> 3) == 30 ? 4
-                                       : 0;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        bool ok = n > 0 && i + n <= bytes.size();
-        for (int k = 1; ok && k < n; ++k) {
-            const auto t = static_cast<unsigned char>(bytes[i + k]);
-            ok = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3F);
-        }
-        // Overlong forms, surrogates and what lies beyond U+10FFFF are no UTF-8 either.
-        ok = ok && !(n == 2 && c < 0x80) && !(n == 3 && c < 0x800) && !(n == 4 && c < 0x10000) &&
-             !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
-        if (!ok) {
-            out.push_back(static_cast<char16_t>(0xDC00 + b));
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-        i += static_cast<size_t>(n);
-    }
-    return out;
+    return text::toFileName(path);
 }
 
 // The executable's own path as bytes.
@@ -134,14 +71,14 @@ void QtPlatform::messageBox(const Text& text, const Text& title, MessageIcon ico
 
 Text QtPlatform::exeDir() const {
     const std::string path = exePath();
-    return fromNative(std::string_view(path).substr(0, path.find_last_of('/')));
+    return text::fromFileName(std::string_view(path).substr(0, path.find_last_of('/')));
 }
 
 Text QtPlatform::exeName() const {
     const std::string path = exePath();
     std::string name = path.substr(path.find_last_of('/') + 1);
     const size_t dot = name.rfind('.');
-    return fromNative(dot == std::string::npos ? name : name.substr(0, dot));
+    return text::fromFileName(dot == std::string::npos ? name : name.substr(0, dot));
 }
 
 Text QtPlatform::pathSeparator() const {

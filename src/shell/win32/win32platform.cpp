@@ -161,21 +161,21 @@ double Win32Platform::screenWidth() const {
 }
 
 std::vector<TwipsRect> Win32Platform::workAreas() const {
-    std::vector<TwipsRect> areas;
+    std::vector<RECT> pixels;
     EnumDisplayMonitors(
         nullptr, nullptr,
         [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
             MONITORINFO info{};
             info.cbSize = sizeof info;
-            if (GetMonitorInfoW(monitor, &info)) {
-                const double t = win32::twipsPerPixel(win32::systemDpi());
-                const RECT& r = info.rcWork;
-                reinterpret_cast<std::vector<TwipsRect>*>(data)->push_back(
-                    {r.left * t, r.top * t, (r.right - r.left) * t, (r.bottom - r.top) * t});
-            }
+            if (GetMonitorInfoW(monitor, &info))
+                reinterpret_cast<std::vector<RECT>*>(data)->push_back(info.rcWork);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&areas));
+        reinterpret_cast<LPARAM>(&pixels));
+    const double t = win32::twipsPerPixel(win32::systemDpi());
+    std::vector<TwipsRect> areas;
+    for (const RECT& r : pixels)
+        areas.push_back({r.left * t, r.top * t, (r.right - r.left) * t, (r.bottom - r.top) * t});
     return areas;
 }
 
