@@ -30,7 +30,7 @@ public:
     Controls* profile() override { return m_profil.get(); }
     bool has(const Text& name) override {
         Win32Window* w = windowOf(name);
-        return w && w->control(name) != nullptr;
+        return w && w->has(name);
     }
     void check(const Text& box, bool on) override {
         HWND b = control(box);

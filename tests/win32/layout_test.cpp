@@ -1,7 +1,8 @@
 // Each Win32 window against its designed layout, row by row: every control
-// is there with its class, place and caption, a label stands right before
-// the control its access key leads to, the Tab stops come in the table's
-// order, and each control's notification reaches exactly its wire.
+// is there with its class, place and caption, or painted in its place (the
+// captions and lines), a label's access key leads to its control, the Tab
+// stops come in the table's order, each control's notification reaches
+// exactly its wire, and a screen reader hears each field's label.
 #include "layoutforms.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/win32window.h"
@@ -10,7 +11,10 @@
 #include "window_text.h"
 
 #include <cmath>
+#include <cstring>
+#include <cwctype>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 #include <vector>
 #include <windows.h>
 
@@ -45,6 +49,63 @@ RECT inParent(HWND w) {
 using layoutforms::Form;
 using layoutforms::raised;
 
+// How many pixels of the window's own paint in the box have the colour, and how many there are.
+struct Count {
+    int hits = 0, all = 0;
+};
+Count pixelsOf(HWND window, RECT box, COLORREF colour) {
+    Count c;
+    HDC dc = GetDC(window);
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x, ++c.all)
+            c.hits += GetPixel(dc, x, y) == colour;
+    ReleaseDC(window, dc);
+    return c;
+}
+
+// The caption as a screen reader says it: "&&" one "&", the key's mark gone.
+std::wstring spoken(const char* caption) {
+    std::wstring out;
+    const std::wstring w = wide(text::fromUtf8(caption));
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == L'&' && i + 1 < w.size())
+            ++i;
+        out.push_back(w[i]);
+    }
+    return out;
+}
+
+// The accessible name and shortcut of a control's window, as a screen
+// reader asks: through the system's accessibility library.
+struct Heard {
+    std::wstring name, shortcut;
+    long role = 0;
+};
+Heard heard(HWND w) {
+    Heard h;
+    IAccessible* acc = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(w, OBJID_CLIENT, __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&acc))) ||
+        !acc)
+        return h;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if (SUCCEEDED(acc->get_accName(self, &text)) && text)
+        h.name = text;
+    SysFreeString(text);
+    text = nullptr;
+    if (SUCCEEDED(acc->get_accKeyboardShortcut(self, &text)) && text)
+        h.shortcut = text;
+    SysFreeString(text);
+    VARIANT role{};
+    if (SUCCEEDED(acc->get_accRole(self, &role)) && role.vt == VT_I4)
+        h.role = role.lVal;
+    acc->Release();
+    return h;
+}
+
 class Win32Layout : public ::testing::TestWithParam<Form> {
 protected:
     const layout::Window& form() const { return GetParam().window(); }
@@ -69,9 +130,28 @@ TEST_P(Win32Layout, EveryRowIsItsControlInItsPlace) {
     EXPECT_EQ(client.right, px(form.clientWidth));
     EXPECT_EQ(client.bottom, px(form.clientHeight));
     EXPECT_EQ(textOf(window.hwnd()), wide(text::fromUtf8(form.title)));
+    UpdateWindow(window.hwnd());
     for (const layout::Control& c : form) {
         SCOPED_TRACE(c.name);
+        const Text name = text::fromLatin1(c.name);
         HWND w = get(c.name);
+        const RECT place{px(c.place.left), px(c.place.top), px(c.place.left + c.place.width),
+                         px(c.place.top + c.place.height)};
+        if (window.paints(name)) {
+            // No window: the caption or line is painted in its place.
+            EXPECT_EQ(w, nullptr);
+            EXPECT_TRUE(c.kind == layout::Kind::Label || c.kind == layout::Kind::Line ||
+                        c.kind == layout::Kind::Frame);
+            const Count black = pixelsOf(window.hwnd(), place, RGB(0, 0, 0));
+            const Count grey = pixelsOf(window.hwnd(), place, RGB(0xC0, 0xC0, 0xC0));
+            if (c.kind == layout::Kind::Line) {
+                EXPECT_EQ(grey.hits, grey.all);
+            } else if (c.kind == layout::Kind::Label) {
+                EXPECT_EQ(window.text(name), text::fromUtf8(c.caption));
+                EXPECT_GT(black.hits, 0) << "no caption painted";
+            }
+            continue;
+        }
         ASSERT_NE(w, nullptr);
         wchar_t cls[32] = {};
         GetClassNameW(w, cls, 32);
@@ -92,10 +172,79 @@ TEST_P(Win32Layout, EveryRowIsItsControlInItsPlace) {
         if (c.kind == layout::Kind::Option) {
             EXPECT_EQ((style & BS_LEFTTEXT) != 0, (c.flags & layout::CaptionLeft) != 0);
         }
-        if (c.buddy) { // the dialog manager's access key goes to the next window
-            EXPECT_EQ(GetWindow(w, GW_HWNDNEXT), get(c.buddy));
-        }
     }
+}
+
+// Alt and a painted label's key focuses the control the label leads to,
+// in upper and lower case; the key alone does so where the focus takes no
+// characters (a button), not in a field, where it is typed.
+TEST_P(Win32Layout, ALabelsAccessKeyFocusesItsControl) {
+    HWND button = nullptr;
+    for (const layout::Control& c : form())
+        if (c.kind == layout::Kind::Button || c.kind == layout::Kind::Check)
+            button = get(c.name);
+    ASSERT_NE(button, nullptr);
+    int labels = 0;
+    for (const layout::Control& c : form()) {
+        const Text caption = text::fromUtf8(c.caption);
+        const size_t mark = caption.find(u'&');
+        if (c.kind != layout::Kind::Label || !c.buddy || mark == Text::npos)
+            continue;
+        SCOPED_TRACE(c.name);
+        ++labels;
+        const wchar_t key = static_cast<wchar_t>(caption[mark + 1]);
+        for (const wchar_t typed : {static_cast<wchar_t>(towlower(key)), static_cast<wchar_t>(towupper(key))}) {
+            SetFocus(button);
+            MSG alt{button, WM_SYSCHAR, typed, 0, 0, {}};
+            EXPECT_TRUE(window.accessKey(alt));
+            EXPECT_EQ(GetFocus(), get(c.buddy));
+        }
+        SetFocus(button);
+        MSG plain{button, WM_CHAR, key, 0, 0, {}};
+        EXPECT_TRUE(window.accessKey(plain));
+        EXPECT_EQ(GetFocus(), get(c.buddy));
+        MSG inField{get(c.buddy), WM_CHAR, key, 0, 0, {}};
+        EXPECT_FALSE(window.accessKey(inField));
+    }
+    EXPECT_GT(labels, 3);
+    MSG none{button, WM_SYSCHAR, L'#', 0, 0, {}};
+    EXPECT_FALSE(window.accessKey(none)); // left to the dialog manager
+}
+
+// Each field is named by its label, with Alt and the label's key as its
+// shortcut, and stays the system's own object otherwise (its role).
+TEST_P(Win32Layout, AScreenReaderHearsEachFieldsLabel) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    int named = 0;
+    for (const layout::Control& c : form()) {
+        if (c.kind != layout::Kind::Label || !c.buddy)
+            continue;
+        SCOPED_TRACE(c.buddy);
+        const Heard h = heard(get(c.buddy));
+        // (a field of the bands' table has its column's heading after it, below)
+        EXPECT_EQ(h.name.substr(0, spoken(c.caption).size()), spoken(c.caption));
+        const char* mark = std::strchr(c.caption, '&');
+        if (mark) {
+            EXPECT_EQ(h.shortcut, std::wstring(L"Alt+") + static_cast<wchar_t>(towupper(mark[1])));
+        }
+        ++named;
+    }
+    EXPECT_GT(named, 3);
+    if (layout::find(form(), u"entfernung")) {
+        EXPECT_EQ(heard(get("entfernung")).role, ROLE_SYSTEM_TEXT);
+        // A caption the program writes is the name from then on.
+        window.setText(u"LabelDistance", u"&Distanz in NM:");
+        EXPECT_EQ(heard(get("entfernung")).name, L"Distanz in NM:");
+        EXPECT_EQ(heard(get("entfernung")).shortcut, L"Alt+D");
+    } else {
+        // The fields of the bands' table: row and column.
+        EXPECT_EQ(heard(get("p_wind_oben")).name, L"Band-Wind kt: oben");
+        EXPECT_EQ(heard(get("p_wind_mitte")).name, L"Band-Wind kt: Mitte");
+        EXPECT_EQ(heard(get("p_gs_unten")).name, L"GS fest kt: unten");
+        EXPECT_EQ(heard(get("p_wind_mitte")).shortcut, L"");
+        EXPECT_EQ(heard(get("p_start")).name, L"Starthöhe ft:");
+    }
+    CoUninitialize();
 }
 
 // The dialog manager steps through the children in their order: the Tab
@@ -103,7 +252,8 @@ TEST_P(Win32Layout, EveryRowIsItsControlInItsPlace) {
 TEST_P(Win32Layout, TheChildrenStandInTheTablesOrder) {
     std::vector<HWND> rows;
     for (const layout::Control& c : form())
-        rows.push_back(get(c.name));
+        if (!window.paints(text::fromLatin1(c.name)))
+            rows.push_back(get(c.name));
     std::vector<HWND> children;
     for (HWND w = GetWindow(window.hwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
         children.push_back(w);

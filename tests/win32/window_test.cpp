@@ -6,6 +6,7 @@
 #include "files.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
+#include "shell/win32/dpi.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/win32platform.h"
 #include "shell/win32/win32window.h"
@@ -14,6 +15,7 @@
 #include "ui/layout.h"
 #include "window_text.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -53,10 +55,18 @@ TEST_F(Win32Window_, EveryCaptionAndTheWidestResultsFitOnOneLine) {
     for (const layout::Control& c : layout::formMain()) {
         if (c.kind != layout::Kind::Label)
             continue;
-        HWND w = window.control(text::fromLatin1(c.name));
+        const Text name = text::fromLatin1(c.name);
+        // A painted caption in the window's font and its place in the layout.
+        const bool painted = window.paints(name);
+        HWND w = painted ? window.hwnd() : window.control(name);
         RECT box{};
         GetClientRect(w, &box);
-        std::vector<std::wstring> texts{textOf(w)};
+        if (painted) {
+            const double perPixel = win32::twipsPerPixel(win32::systemDpi());
+            box = RECT{0, 0, static_cast<LONG>(std::lround(c.place.width / perPixel)),
+                       static_cast<LONG>(std::lround(c.place.height / perPixel))};
+        }
+        std::vector<std::wstring> texts{painted ? wide(window.text(name)) : textOf(w)};
         if (std::string(c.name) == "rate_grad")
             texts = {L"11,17 °", L"44,44 °", L"88,88 °"};
         if (std::string(c.name) == "dauer")

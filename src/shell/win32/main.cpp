@@ -23,9 +23,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         // The dialog manager of the window the message is for: Tab order,
         // access keys, arrow keys in option groups.
+        // The painted labels' access keys are the window's own.
         HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (!root || (root != window.hwnd() && (!profil || root != profil->hwnd())))
+        Win32Window* owner = profil && root == profil->hwnd() ? profil.get() : &window;
+        if (!root || (root != window.hwnd() && owner == &window))
             root = window.hwnd();
+        if (owner->accessKey(msg))
+            continue;
         if (!IsDialogMessageW(root, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

@@ -1,6 +1,7 @@
 #include "shell/win32/win32window.h"
 
 #include "base/errors.h"
+#include "shell/win32/accessible.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/wtext.h"
@@ -21,6 +22,46 @@ const wchar_t* const ClassName = L"glidwerkFormMain";
 // A drop-down list's window is as high as the list it opens.
 constexpr int DropDownHeight = 3000;
 const UINT MakeTipsMessage = WM_APP + 1;
+
+// The access key of a caption: the character after a single "&", upper-case; 0 for none.
+wchar_t accessKeyOf(TextView caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return static_cast<wchar_t>(
+            reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(
+                static_cast<UINT_PTR>(static_cast<wchar_t>(caption[i + 1]))))));
+    }
+    return 0;
+}
+
+// A caption as it reads: "&&" is one "&", a single "&" marks the key and goes.
+std::wstring withoutKeyMark(TextView caption) {
+    std::wstring out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        out.push_back(static_cast<wchar_t>(caption[i]));
+    }
+    return out;
+}
+
+// A field's WM_GETOBJECT, answered with its label's caption as its name.
+LRESULT CALLBACK accessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR, DWORD_PTR window) {
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+        const Win32Window::Accessible facts =
+            reinterpret_cast<const Win32Window*>(window)->accessibleOf(hwnd);
+        if (const LRESULT named =
+                win32::namedAccessible(hwnd, wParam, lParam, facts.name, facts.shortcut))
+            return named;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
 
 Text windowText(HWND w) {
     // One message for the usual short text; its length first only for a long one.
@@ -187,6 +228,10 @@ int Win32Window::px(double twips) const {
 void Win32Window::realize(Named& n) {
     if (n.hwnd)
         return;
+    if (n.painted) {
+        invalidate(n);
+        return;
+    }
     const std::wstring caption = n.kind == Kind::Notes    ? withCrLf(m_infoText)
                                  : n.kind == Kind::Output ? withCrLf(n.text)
                                                           : wide(n.text);
@@ -251,13 +296,141 @@ void Win32Window::realize(Named& n) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (m_tips && !n.tooltip.empty())
         registerTip(n, false);
+    if (labelOf(n))
+        SetWindowSubclass(c, accessibleProc, 1, reinterpret_cast<DWORD_PTR>(this));
     m_realizing = false;
 }
 
-bool Win32Window::inView(const Named& n) const {
+RECT Win32Window::pixels(const Named& n) const {
+    const int left = px(n.twips.left), top = px(n.twips.top);
+    return RECT{left, top, left + px(n.twips.width), top + px(n.twips.height)};
+}
+
+void Win32Window::invalidate(const Named& n) {
+    if (!m_live)
+        return; // the first paint draws everything
+    const RECT r = pixels(n);
+    InvalidateRect(m_hwnd, &r, TRUE);
+}
+
+// The painted captions and lines, as the STATIC windows drew them: a
+// caption in the window's font and black, broken at its box's width, its
+// access key underlined unless the system hides the keys until Alt is
+// pressed; a label without a field on one line; a line filled grey.
+void Win32Window::paint() {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(m_hwnd, &ps);
+    const bool hideKeys = (SendMessageW(m_hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    win32::Selection font(dc, m_font.get());
+    for (const Named& n : m_controls) {
+        RECT r = pixels(n), overlap{};
+        if (!n.painted || !n.visible || !IntersectRect(&overlap, &r, &ps.rcPaint))
+            continue;
+        if (n.row->kind == layout::Kind::Line) {
+            FillRect(dc, &r, m_grey.get());
+        } else if (n.kind == Kind::Label && !n.text.empty()) {
+            const std::wstring caption = wide(n.text);
+            const UINT format = (n.row->flags & layout::NoKeyTarget)
+                                    ? DT_LEFT | DT_TOP | DT_SINGLELINE
+                                    : DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK |
+                                          (hideKeys ? DT_HIDEPREFIX : 0);
+            DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, format);
+        }
+    }
+    EndPaint(m_hwnd, &ps);
+}
+
+// The label whose caption names a control: the one leading to it, else for
+// a field the row's label before it in Tab order.
+const Win32Window::Named* Win32Window::labelOf(const Named& control) const {
+    if (control.kind != Kind::Field && control.kind != Kind::List && control.kind != Kind::Output)
+        return nullptr;
+    const Named* row = nullptr;
+    for (const Named& n : m_controls) {
+        if (&n == &control)
+            break;
+        if (n.kind == Kind::Label && n.row->buddy) {
+            if (text::fromLatin1(n.row->buddy) == control.name)
+                return &n;
+            row = &n;
+        }
+    }
+    return control.kind == Kind::Field ? row : nullptr;
+}
+
+Win32Window::Accessible Win32Window::accessibleOf(HWND w) const {
+    const Named* n = byWindow(w);
+    const Named* label = n ? labelOf(*n) : nullptr;
+    if (!label)
+        return {};
+    Accessible facts{withoutKeyMark(label->text), {}};
+    if (text::fromLatin1(label->row->buddy) == n->name) {
+        if (const wchar_t key = accessKeyOf(label->text))
+            facts.shortcut = std::wstring(L"Alt+") + key;
+    }
+    // A field of a table: its column's heading above it, aligned with it.
+    for (const Named& head : m_controls)
+        if (n->kind == Kind::Field && head.kind == Kind::Label &&
+            (head.row->flags & layout::NoKeyTarget) && head.twips.left == n->twips.left &&
+            head.twips.top < n->twips.top && !head.text.empty())
+            facts.name += L" " + withoutKeyMark(head.text);
+    return facts;
+}
+
+bool Win32Window::accessKey(const MSG& m) {
+    if ((m.message != WM_SYSCHAR && m.message != WM_CHAR) || !m.hwnd ||
+        GetAncestor(m.hwnd, GA_ROOT) != m_hwnd)
+        return false;
+    if (m.message == WM_CHAR) {
+        // A key alone is an access key only where the focus takes no characters.
+        HWND focus = GetFocus();
+        MSG copy = m;
+        if (!focus || (SendMessageW(focus, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&copy)) &
+                       (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
+            return false;
+    }
+    const wchar_t key = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
+        CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(static_cast<wchar_t>(m.wParam))))));
+    for (const Named& n : m_controls) {
+        if (!n.painted || n.kind != Kind::Label || !n.row->buddy || !n.visible || !inView(n) ||
+            (n.row->flags & layout::NoKeyTarget) || accessKeyOf(n.text) != key)
+            continue;
+        Named& target = entry(text::fromLatin1(n.row->buddy));
+        if (!target.visible || !inView(target))
+            continue;
+        realize(target);
+        SendMessageW(m_hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target.hwnd), TRUE);
+        return true;
+    }
+    return false;
+}
+
+bool Win32Window::has(const Text& name) const {
+    for (const Named& n : m_controls)
+        if (n.name == name)
+            return true;
+    return false;
+}
+
+bool Win32Window::paints(const Text& name) const {
+    return entry(name).painted;
+}
+
+int Win32Window::clientRight() const {
     RECT client{};
     GetClientRect(m_hwnd, &client);
-    return n.visible && px(n.twips.left) < client.right;
+    if (!m_placed && m_widthAsked) {
+        RECT outer{};
+        GetWindowRect(m_hwnd, &outer);
+        return client.right + m_pendingWidth - (outer.right - outer.left);
+    }
+    return client.right;
+}
+
+bool Win32Window::inView(const Named& n) const {
+    return n.visible && px(n.twips.left) < clientRight();
 }
 
 void Win32Window::realizeInView() {
@@ -296,6 +469,9 @@ void Win32Window::build() {
         case layout::Kind::Label:
             n.windowClass = L"STATIC";
             n.kind = Kind::Label;
+            // A caption: painted. The results and the wrapping message stay
+            // windows, so that what they say is there to be read out.
+            n.painted = c.font == layout::Font::Window && !(c.flags & layout::Wrap) && !c.tooltip;
             // No field in their rows: no prefix matching, so their access
             // keys lead nowhere (the caption is drawn with its underline all the same).
             style |= (c.flags & layout::NoKeyTarget) ? SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY
@@ -338,10 +514,11 @@ void Win32Window::build() {
             n.kind = Kind::Notes;
             style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
             break;
-        case layout::Kind::Frame: // borderless and of the window's colour
+        case layout::Kind::Frame: // borderless and of the window's colour: nothing to paint
         case layout::Kind::Line:
             n.windowClass = L"STATIC";
             n.kind = Kind::Other;
+            n.painted = true;
             break;
         case layout::Kind::Check:
             n.windowClass = L"BUTTON";
@@ -411,13 +588,12 @@ void Win32Window::applyDpi(int dpi) {
 }
 
 void Win32Window::updateTabStops() {
-    RECT client{};
-    GetClientRect(m_hwnd, &client);
+    const int right = clientRight();
     for (Named& n : m_controls) {
         bool stop = n.tabStop;
         if (n.kind == Kind::Option)
             stop = n.checked;
-        if (px(n.twips.left) >= client.right)
+        if (px(n.twips.left) >= right)
             stop = false;
         if (stop == n.stopNow)
             continue; // only the changes go to the system
@@ -462,6 +638,8 @@ void Win32Window::setText(const Text& name, const Text& text) {
                 // Written where the user types: the next key replaces it.
                 if (n.kind == Kind::Field && GetFocus() == n.hwnd)
                     SendMessageW(n.hwnd, EM_SETSEL, 0, -1);
+            } else if (n.painted) {
+                invalidate(n);
             }
             if (n.kind == Kind::Field)
                 changed(n); // before the write returns, as the user's edit would
@@ -536,7 +714,9 @@ bool Win32Window::isVisible(const Text& name) const {
 void Win32Window::setVisible(const Text& name, bool visible) {
     Named& n = entry(name);
     n.visible = visible;
-    if (n.hwnd)
+    if (n.painted)
+        invalidate(n);
+    else if (n.hwnd)
         ShowWindow(n.hwnd, visible ? SW_SHOWNA : SW_HIDE);
     else if (m_live && inView(n))
         realize(n);
@@ -691,6 +871,20 @@ Text Win32Window::focusName() const {
 void Win32Window::show() {
     m_live = true;
     realizeInView();
+    if (!m_placed) {
+        // Placed and sized in one move, as it is shown.
+        m_placed = true;
+        RECT r{};
+        GetWindowRect(m_hwnd, &r);
+        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+        if (!m_moveAsked)
+            flags |= SWP_NOMOVE;
+        if (!m_widthAsked)
+            flags |= SWP_NOSIZE;
+        if (m_moveAsked || m_widthAsked)
+            SetWindowPos(m_hwnd, nullptr, m_pendingLeft, m_pendingTop,
+                         m_widthAsked ? m_pendingWidth : r.right - r.left, r.bottom - r.top, flags);
+    }
     ShowWindow(m_hwnd, SW_SHOW);
     SetForegroundWindow(m_hwnd);
     UpdateWindow(m_hwnd);
@@ -706,18 +900,24 @@ bool Win32Window::isShown() const {
 }
 
 double Win32Window::left() const {
+    if (!m_placed && m_moveAsked)
+        return m_pendingLeft * m_twipsPerPixel;
     RECT r{};
     GetWindowRect(m_hwnd, &r);
     return r.left * m_twipsPerPixel;
 }
 
 double Win32Window::top() const {
+    if (!m_placed && m_moveAsked)
+        return m_pendingTop * m_twipsPerPixel;
     RECT r{};
     GetWindowRect(m_hwnd, &r);
     return r.top * m_twipsPerPixel;
 }
 
 double Win32Window::width() const {
+    if (!m_placed && m_widthAsked)
+        return m_pendingWidth * m_twipsPerPixel;
     RECT r{};
     GetWindowRect(m_hwnd, &r);
     return (r.right - r.left) * m_twipsPerPixel;
@@ -729,17 +929,45 @@ double Win32Window::height() const {
     return (r.bottom - r.top) * m_twipsPerPixel;
 }
 
+// Before the window is first shown, a move or a new width is only noted:
+// show() places it once.
+void Win32Window::notePlace() {
+    if (m_moveAsked)
+        return;
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    m_pendingLeft = r.left;
+    m_pendingTop = r.top;
+    m_moveAsked = true;
+}
+
 void Win32Window::setLeft(double twips) {
+    if (!m_placed) {
+        notePlace();
+        m_pendingLeft = px(twips);
+        return;
+    }
     SetWindowPos(m_hwnd, nullptr, px(twips), static_cast<int>(std::lround(top() / m_twipsPerPixel)),
                  0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::setTop(double twips) {
+    if (!m_placed) {
+        notePlace();
+        m_pendingTop = px(twips);
+        return;
+    }
     SetWindowPos(m_hwnd, nullptr, static_cast<int>(std::lround(left() / m_twipsPerPixel)),
                  px(twips), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::setWidth(double twips) {
+    if (!m_placed) {
+        m_pendingWidth = px(twips);
+        m_widthAsked = true;
+        updateTabStops();
+        return;
+    }
     RECT r{};
     GetWindowRect(m_hwnd, &r);
     SetWindowPos(m_hwnd, nullptr, 0, 0, px(twips), r.bottom - r.top,
@@ -963,6 +1191,19 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case MakeTipsMessage:
         makeTips();
         return 0;
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_UPDATEUISTATE: {
+        // The access keys' underlines shown or hidden: the painted captions anew.
+        const LRESULT done = DefWindowProcW(m_hwnd, message, wParam, lParam);
+        for (const Named& n : m_controls)
+            if (n.painted && n.kind == Kind::Label)
+                invalidate(n);
+        return done;
+    }
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(m_font.get());
     case WM_CLOSE:
         if (m_form.hidesOnClose) { // it keeps its entries until the program ends
             ShowWindow(m_hwnd, SW_HIDE);

@@ -7,7 +7,10 @@
 // A control is first a record of its state; its window is made when it
 // comes into view (or is asked for), with that state: under Wine each
 // window and each message costs a round trip, and the load handler writes
-// some sixty of them before anything is shown.
+// some sixty of them before anything is shown. The captions of the labels
+// and the lines have no windows at all: the window paints them, as form
+// designers' lightweight labels were, and takes their access keys itself.
+// The fields get their labels' captions as accessible names.
 #pragma once
 
 #include "base/controls.h"
@@ -30,8 +33,25 @@ public:
 
     HWND hwnd() const { return m_hwnd; }
     // The control's window, made now if it has none yet; nullptr for an
-    // unknown name.
+    // unknown name and for what the window paints itself.
     HWND control(const Text& name);
+    // Whether the layout has a control of that name, a window or painted.
+    bool has(const Text& name) const;
+    // Whether the window paints the control rather than giving it a window.
+    bool paints(const Text& name) const;
+    // A painted label's access key, as the dialog manager takes a label's:
+    // Alt and the key (or the key alone where the focus takes no
+    // characters) focuses the control the label leads to. True when the
+    // message was that and is used up.
+    bool accessKey(const MSG& message);
+    // What a screen reader is told of the control's window: its label's
+    // caption without the access key's mark (a field of a table's row and
+    // column: both captions), and Alt and that key; empty for a control
+    // without a label.
+    struct Accessible {
+        std::wstring name, shortcut;
+    };
+    Accessible accessibleOf(HWND control) const;
 
     Text text(const Text& name) const override;
     void setText(const Text& name, const Text& text) override;
@@ -96,6 +116,7 @@ private:
         DWORD style = 0; // without WS_VISIBLE and WS_TABSTOP, which are kept below
         Kind kind = Kind::Other;
         Place twips;         // its place in the layout, turned into pixels at the DPI
+        bool painted = false; // a caption or line the window paints, without a window
         bool big = false;    // in the 12-point font
         bool result = false; // in the results' narrower font
         bool tabStop = false;
@@ -116,6 +137,12 @@ private:
     Named& entry(const Text& name) { return const_cast<Named&>(std::as_const(*this).entry(name)); }
     void build();
     void realize(Named& n);
+    RECT pixels(const Named& n) const;
+    void invalidate(const Named& n);
+    void paint();
+    const Named* labelOf(const Named& control) const;
+    int clientRight() const;
+    void notePlace();
     void realizeInView();
     bool inView(const Named& n) const;
     void changed(const Named& field);
@@ -143,6 +170,11 @@ private:
     win32::GdiObject<HBRUSH> m_background;
     win32::GdiObject<HBRUSH> m_grey;
     double m_twipsPerPixel = 15;
+    // The place and width asked for before the window is first shown: it
+    // is placed once, when it is shown.
+    bool m_placed = false;
+    int m_pendingLeft = 0, m_pendingTop = 0, m_pendingWidth = 0;
+    bool m_moveAsked = false, m_widthAsked = false;
     bool m_live = false;      // shown once: controls get their windows as they come into view
     bool m_realizing = false; // a control's window is being made: its notifications are not events
     std::vector<Named> m_controls;
