@@ -14,6 +14,7 @@
 //            writes, the median per choice in ms (with a second argument
 //            also one value read and one file read of that file)
 #include "app/globals.h"
+#include "app/init.h"
 #include "settings/api.h"
 #include "settings_text.h"
 #include "shell/win32/win32platform.h"
@@ -66,14 +67,21 @@ int wmain(int argc, wchar_t** argv) {
     const double t1 = nowUs();
     platform.owner = window.hwnd();
     globals::reset(&window, &platform);
-    FormMain::Form_Load();
-    const double t2 = nowUs();
-    if (mode == L"phases") {
+    if (mode == L"phases") { // the load's steps one by one
+        init::InitApp();
+        const double t2 = nowUs();
+        window.show();
+        const double t3 = nowUs();
+        FormMain::FocusDefaultEditingItem();
+        const double t4 = nowUs();
         untilShown(window.hwnd(), false);
-        std::printf("window %.1f ms, load %.1f ms, shown %.1f ms\n", (t1 - t0) / 1000,
-                    (t2 - t1) / 1000, (nowUs() - t2) / 1000);
+        std::printf("window %.1f ms, settings and values %.1f ms, shown %.1f ms, focus %.1f ms, "
+                    "queued messages %.1f ms\n",
+                    (t1 - t0) / 1000, (t2 - t1) / 1000, (t3 - t2) / 1000, (t4 - t3) / 1000,
+                    (nowUs() - t4) / 1000);
         return 0;
     }
+    FormMain::Form_Load();
     if (mode == L"start") {
         untilShown(window.hwnd(), true);
         return 0;
@@ -106,6 +114,32 @@ int wmain(int argc, wchar_t** argv) {
         time("berechne", [&](int) { FormMain::entfernung_Change(); });
         time("profileread",
              [&](int) { api::API_GetProfileString(globals::IniFile, u"COMMON", u"LabelTime"); });
+        {
+            // The parts of a value read: opening and closing the file, its
+            // size, and reading it.
+            const std::wstring ini(globals::IniFile.begin(), globals::IniFile.end());
+            auto open = [&] {
+                return CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            };
+            time("open+close", [&](int) { CloseHandle(open()); });
+            HANDLE h = open();
+            time("size", [&](int) {
+                LARGE_INTEGER size{};
+                GetFileSizeEx(h, &size);
+            });
+            static char buffer[1 << 16];
+            time("read", [&](int) {
+                DWORD got = 0;
+                SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+                ReadFile(h, buffer, sizeof buffer, &got, nullptr);
+            });
+            time("attributes", [&](int) {
+                WIN32_FILE_ATTRIBUTE_DATA data{};
+                GetFileAttributesExW(ini.c_str(), GetFileExInfoStandard, &data);
+            });
+            CloseHandle(h);
+        }
         time("listadd", [&](int) {
             SendMessageW(window.control(u"flugzeug"), CB_ADDSTRING, 0,
                          reinterpret_cast<LPARAM>(L"x"));

@@ -13,6 +13,31 @@
 
 namespace {
 
+// A function of a library the start does not need (the shell's, which
+// brings COM with it, and the version resource's): loaded on first use and
+// kept; nullptr where the library or function is missing.
+template <typename Function>
+Function late(const wchar_t* library, const char* name) {
+    HMODULE module = LoadLibraryW(library);
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                  : nullptr;
+}
+
+struct VersionLibrary {
+    decltype(&GetFileVersionInfoSizeW) infoSize =
+        late<decltype(&GetFileVersionInfoSizeW)>(L"version.dll", "GetFileVersionInfoSizeW");
+    decltype(&GetFileVersionInfoW) info =
+        late<decltype(&GetFileVersionInfoW)>(L"version.dll", "GetFileVersionInfoW");
+    decltype(&VerQueryValueW) query =
+        late<decltype(&VerQueryValueW)>(L"version.dll", "VerQueryValueW");
+    bool ok() const { return infoSize && info && query; }
+};
+
+const VersionLibrary& versionLibrary() {
+    static const VersionLibrary loaded;
+    return loaded;
+}
+
 std::wstring modulePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -32,7 +57,7 @@ Text versionString(const std::vector<char>& block, const wchar_t* name) {
         WORD codePage;
     }* translations = nullptr;
     UINT size = 0;
-    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+    if (!versionLibrary().query(block.data(), L"\\VarFileInfo\\Translation",
                         reinterpret_cast<void**>(&translations), &size) ||
         size < sizeof(Translation))
         return Text();
@@ -41,7 +66,8 @@ Text versionString(const std::vector<char>& block, const wchar_t* name) {
               translations[0].codePage, name);
     wchar_t* value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), key, reinterpret_cast<void**>(&value), &length) || !value)
+    if (!versionLibrary().query(block.data(), key, reinterpret_cast<void**>(&value), &length) ||
+        !value)
         return Text();
     return fromWide(std::wstring_view(value, length > 0 ? length - 1 : 0));
 }
@@ -101,15 +127,18 @@ Text Win32Platform::pathSeparator() const {
 
 VersionFacts Win32Platform::version() const {
     VersionFacts v;
+    const VersionLibrary& library = versionLibrary();
+    if (!library.ok())
+        return v;
     const std::wstring path = modulePath();
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    const DWORD size = library.infoSize(path.c_str(), &ignored);
     std::vector<char> block(size);
-    if (size == 0 || !GetFileVersionInfoW(path.c_str(), 0, size, block.data()))
+    if (size == 0 || !library.info(path.c_str(), 0, size, block.data()))
         return v;
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+    if (library.query(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
         v.major = HIWORD(fixed->dwFileVersionMS);
         v.minor = LOWORD(fixed->dwFileVersionMS);
         v.revision = HIWORD(fixed->dwFileVersionLS);
@@ -245,7 +274,11 @@ void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
     // open minimised and seem not to open at all.
     (void)showMode;
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&info)) {
+    static const auto shellExecute =
+        late<decltype(&ShellExecuteExW)>(L"shell32.dll", "ShellExecuteExW");
+    if (!shellExecute)
+        err::raise(err::NoOpener);
+    if (!shellExecute(&info)) {
         const DWORD why = GetLastError();
         const auto code = reinterpret_cast<INT_PTR>(info.hInstApp);
         if (why == ERROR_NO_ASSOCIATION || code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE)

@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "shell/win32/accessible.h"
 #include "shell/win32/dpi.h"
+#include "shell/win32/fonts.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/wtext.h"
 #include "ui/formmain_handlers.h"
@@ -94,30 +95,6 @@ std::wstring withCrLf(TextView text) {
     return out;
 }
 
-// "MS Sans Serif" at the size asked for where Windows has it, else the
-// dialog font at that size.
-win32::GdiObject<HFONT> makeFont(int pixels, const wchar_t* face) {
-    LOGFONTW lf{};
-    lf.lfHeight = -pixels;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
-    win32::GdiObject<HFONT> font(CreateFontIndirectW(&lf));
-    wchar_t got[LF_FACESIZE] = {};
-    {
-        win32::WindowDC screen;
-        win32::Selection selected(screen.get(), font.get());
-        GetTextFaceW(screen.get(), LF_FACESIZE, got);
-    }
-    if (lstrcmpiW(got, face) == 0)
-        return font;
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    metrics.lfMessageFont.lfHeight = -pixels;
-    return win32::GdiObject<HFONT>(CreateFontIndirectW(&metrics.lfMessageFont));
-}
-
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -182,37 +159,9 @@ Win32Window::~Win32Window() {
 // height, narrowed just enough that their widest texts fit their boxes on
 // one line ("88,88 °", "100:00" in 555 twips), where the font can be narrowed.
 void Win32Window::makeFonts() {
-    m_font = makeFont(px(9.75 * 20), L"MS Sans Serif");
-    m_bigFont = makeFont(px(12 * 20), L"MS Sans Serif");
-    LOGFONTW lf{};
-    GetObjectW(m_font.get(), sizeof lf, &lf);
-    const int box = px(555);
-    win32::WindowDC screen;
-    auto widest = [&](HFONT font) {
-        win32::Selection selected(screen.get(), font);
-        LONG most = 0;
-        for (const wchar_t* t : {L"88,88 \u00b0", L"100:00"}) {
-            SIZE s{};
-            GetTextExtentPoint32W(screen.get(), t, lstrlenW(t), &s);
-            most = std::max(most, s.cx);
-        }
-        return most;
-    };
-    TEXTMETRICW tm{};
-    {
-        win32::Selection selected(screen.get(), m_font.get());
-        GetTextMetricsW(screen.get(), &tm);
-    }
-    if (widest(m_font.get()) > box) {
-        for (LONG width = tm.tmAveCharWidth; width >= tm.tmAveCharWidth / 2 && width > 0; --width) {
-            lf.lfWidth = width;
-            m_resultFont.reset(CreateFontIndirectW(&lf));
-            if (widest(m_resultFont.get()) <= box)
-                return;
-        }
-    }
-    lf.lfWidth = 0;
-    m_resultFont.reset(CreateFontIndirectW(&lf));
+    m_font = win32::makeFont(px(9.75 * 20), L"MS Sans Serif");
+    m_bigFont = win32::makeFont(px(12 * 20), L"MS Sans Serif");
+    m_resultFont = win32::fittedFont(m_font.get(), px(555), {L"88,88 \u00b0", L"100:00"});
 }
 
 HFONT Win32Window::fontOf(const Named& n) const {

@@ -1,0 +1,239 @@
+// Times whole processes from exec to the settled picture of their window:
+// the moment the pixels the X server shows for the window are complete, as
+// a user sees them, measured from outside the program, the same way for
+// every program (a Windows program under Wine as well).
+//
+//   glidwerk-settled-timer ROUNDS RUNS WARMUP COMMAND...
+//
+// First each command is run once to learn its picture: the first window
+// that is mapped (the window manager's frame, with its title bar), captured
+// after two seconds and twice more 0.6 s apart; pixels that change between
+// those captures (a caret blinking) are left out of the comparison. Then
+// every timed run spawns the command and reads that rectangle of the screen
+// again and again until it equals the picture; the program is then killed,
+// and the next run waits until the rectangle shows the empty screen again.
+// Rounds run every command in turn. Prints one line per run: command index,
+// round, milliseconds, and 0 (no memory figure), as the frame timer does.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+long long nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+void sleepMs(int ms) {
+    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The screen's pixels in a rectangle, 32 bits each.
+std::vector<unsigned> grab(Display* display, const Rect& r) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), r.x, r.y,
+                              static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
+                              AllPlanes, ZPixmap);
+    std::vector<unsigned> pixels;
+    if (!image)
+        return pixels;
+    pixels.reserve(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            pixels.push_back(static_cast<unsigned>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return pixels;
+}
+
+struct Picture {
+    Rect place;
+    std::vector<unsigned> pixels;
+    std::vector<char> steady; // 1 where the pixel stays the same in the settled window
+    bool matches(const std::vector<unsigned>& now) const {
+        if (now.size() != pixels.size())
+            return false;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (steady[i] && now[i] != pixels[i])
+                return false;
+        return true;
+    }
+};
+
+pid_t spawn(const std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+void end(pid_t pid) {
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// The first top-level window mapped from now on, as the window manager
+// framed it, once its place has held still for two seconds.
+bool learn(Display* display, const std::vector<std::string>& command, Picture& picture) {
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, True);
+    const pid_t pid = spawn(command);
+    if (pid < 0)
+        return false;
+    Window mapped = 0;
+    const long long give = nowNs() + 20000000000LL;
+    while (!mapped && nowNs() < give) {
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == MapNotify && e.xmap.event == root && !e.xmap.override_redirect)
+                mapped = e.xmap.window;
+        }
+        sleepMs(5);
+    }
+    XSelectInput(display, root, NoEventMask);
+    if (!mapped) {
+        end(pid);
+        return false;
+    }
+    sleepMs(2000);
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, mapped, &a);
+    picture.place = Rect{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+    picture.pixels = grab(display, picture.place);
+    picture.steady.assign(picture.pixels.size(), 1);
+    for (int i = 0; i < 2; ++i) {
+        sleepMs(600);
+        const std::vector<unsigned> again = grab(display, picture.place);
+        for (size_t k = 0; k < again.size() && k < picture.pixels.size(); ++k)
+            if (again[k] != picture.pixels[k])
+                picture.steady[k] = 0;
+    }
+    end(pid);
+    size_t left = 0;
+    for (char k : picture.steady)
+        left += k == 0;
+    std::fprintf(stderr, "%s: a picture of %dx%d at %d,%d, %zu changing pixels left out\n",
+                 command.back().c_str(), picture.place.width, picture.place.height,
+                 picture.place.x, picture.place.y, left);
+    return !picture.pixels.empty();
+}
+
+// Until the rectangle shows what it showed before any program ran.
+bool cleared(Display* display, const Picture& picture, const std::vector<unsigned>& empty) {
+    const long long give = nowNs() + 10000000000LL;
+    while (nowNs() < give) {
+        if (grab(display, picture.place) == empty)
+            return true;
+        sleepMs(2);
+    }
+    return false;
+}
+
+// Milliseconds from exec to the settled picture; negative when it never came.
+double timeOnce(Display* display, const std::vector<std::string>& command,
+                const Picture& picture) {
+    const long long start = nowNs();
+    const pid_t pid = spawn(command);
+    if (pid < 0)
+        return -1;
+    double ms = -1;
+    while (nowNs() - start < 20000000000LL) {
+        const std::vector<unsigned> now = grab(display, picture.place);
+        if (picture.matches(now)) {
+            ms = static_cast<double>(nowNs() - start) / 1e6;
+            break;
+        }
+    }
+    end(pid);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s ROUNDS RUNS WARMUP COMMAND...\n", argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "%s: no X display\n", argv[0]);
+        return 1;
+    }
+    const int rounds = std::atoi(argv[1]);
+    const int runs = std::atoi(argv[2]);
+    const int warmup = std::atoi(argv[3]);
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 4; i < argc; ++i) {
+        std::istringstream in(argv[i]);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;)
+            words.push_back(w);
+        commands.push_back(words);
+    }
+    std::vector<Picture> pictures(commands.size());
+    std::vector<std::vector<unsigned>> empty(commands.size());
+    for (size_t c = 0; c < commands.size(); ++c) {
+        if (!learn(display, commands[c], pictures[c])) {
+            std::fprintf(stderr, "%s: no window mapped\n", commands[c][0].c_str());
+            return 1;
+        }
+        sleepMs(1000);
+        empty[c] = grab(display, pictures[c].place);
+        if (pictures[c].matches(empty[c])) {
+            std::fprintf(stderr, "%s: its picture is the empty screen\n", commands[c][0].c_str());
+            return 1;
+        }
+    }
+    auto one = [&](size_t c) {
+        if (!cleared(display, pictures[c], empty[c])) {
+            std::fprintf(stderr, "%s: the screen did not clear\n", commands[c][0].c_str());
+            std::exit(1);
+        }
+        const double ms = timeOnce(display, commands[c], pictures[c]);
+        if (ms < 0) {
+            std::fprintf(stderr, "%s: the picture never settled\n", commands[c][0].c_str());
+            std::exit(1);
+        }
+        return ms;
+    };
+    for (size_t c = 0; c < commands.size(); ++c)
+        for (int i = 0; i < warmup; ++i)
+            one(c);
+    for (int round = 1; round <= rounds; ++round)
+        for (size_t c = 0; c < commands.size(); ++c)
+            for (int i = 0; i < runs; ++i)
+                std::printf("%zu %d %.4f 0\n", c, round, one(c));
+    XCloseDisplay(display);
+    return 0;
+}
