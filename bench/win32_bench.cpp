@@ -81,7 +81,28 @@ int wmain(int argc, wchar_t** argv) {
                     (nowUs() - t4) / 1000);
         return 0;
     }
+    if (mode == L"bare-window") { // glidwerk's window without its settings: what they cost
+        window.setWidth(init::CollapsedWidth);
+        window.show();
+        window.setFocus(u"entfernung");
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            if (!IsDialogMessageW(window.hwnd(), &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        return 0;
+    }
     FormMain::Form_Load();
+    if (mode == L"stay") { // as glidwerk.exe
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            if (!IsDialogMessageW(window.hwnd(), &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        return 0;
+    }
     if (mode == L"start") {
         untilShown(window.hwnd(), true);
         return 0;
@@ -139,6 +160,9 @@ int wmain(int argc, wchar_t** argv) {
                 GetFileAttributesExW(ini.c_str(), GetFileExInfoStandard, &data);
             });
             CloseHandle(h);
+            std::string raw;
+            time("readwhole", [&](int) { platform.readFile(globals::IniFile, raw); });
+            time("codepage", [&](int) { platform.settingsCodePage(); });
         }
         time("listadd", [&](int) {
             SendMessageW(window.control(u"flugzeug"), CB_ADDSTRING, 0,

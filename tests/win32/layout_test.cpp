@@ -215,6 +215,10 @@ TEST_P(Win32Layout, ALabelsAccessKeyFocusesItsControl) {
 // shortcut, and stays the system's own object otherwise (its role).
 TEST_P(Win32Layout, AScreenReaderHearsEachFieldsLabel) {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    // The names come once the window is up.
+    MSG pending;
+    while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&pending);
     int named = 0;
     for (const layout::Control& c : form()) {
         if (c.kind != layout::Kind::Label || !c.buddy)
@@ -236,6 +240,14 @@ TEST_P(Win32Layout, AScreenReaderHearsEachFieldsLabel) {
         window.setText(u"LabelDistance", u"&Distanz in NM:");
         EXPECT_EQ(heard(get("entfernung")).name, L"Distanz in NM:");
         EXPECT_EQ(heard(get("entfernung")).shortcut, L"Alt+D");
+        // A control that comes into view later is named as it comes.
+        Win32Window narrow{GetModuleHandleW(nullptr), form(), wiring()};
+        narrow.setWidth(3720);
+        narrow.show();
+        while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&pending);
+        narrow.setWidth(form().clientWidth + 200);
+        EXPECT_EQ(heard(narrow.control(u"flugzeug")).name, L"Flugzeug:");
     } else {
         // The fields of the bands' table: row and column.
         EXPECT_EQ(heard(get("p_wind_oben")).name, L"Band-Wind kt: oben");

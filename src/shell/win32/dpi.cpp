@@ -4,10 +4,15 @@
 
 namespace win32 {
 
+// The system's DPI is fixed for the process's life (a change takes a new
+// logon): looked up once, as the screen's DC it needs is costly to get.
 int systemDpi() {
-    WindowDC screen;
-    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
-    return dpi > 0 ? dpi : 96;
+    static const int dpi = [] {
+        WindowDC screen;
+        const int got = GetDeviceCaps(screen.get(), LOGPIXELSX);
+        return got > 0 ? got : 96;
+    }();
+    return dpi;
 }
 
 int windowDpi(HWND window) {

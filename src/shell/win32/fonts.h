@@ -19,7 +19,7 @@ inline GdiObject<HFONT> makeFont(int pixels, const wchar_t* face) {
     GdiObject<HFONT> font(CreateFontIndirectW(&lf));
     wchar_t got[LF_FACESIZE] = {};
     {
-        WindowDC screen;
+        MemoryDC screen;
         Selection selected(screen.get(), font.get());
         GetTextFaceW(screen.get(), LF_FACESIZE, got);
     }
@@ -38,7 +38,7 @@ inline GdiObject<HFONT> fittedFont(HFONT font, int box,
                                    std::initializer_list<const wchar_t*> widest) {
     LOGFONTW lf{};
     GetObjectW(font, sizeof lf, &lf);
-    WindowDC screen;
+    MemoryDC screen;
     auto width = [&](HFONT f) {
         Selection selected(screen.get(), f);
         LONG most = 0;

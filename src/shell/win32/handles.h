@@ -24,6 +24,23 @@ private:
     HDC m_dc;
 };
 
+// A memory device context like the screen's, deleted at the end: for
+// measuring text, where a screen DC would cost the screen's visible region.
+class MemoryDC {
+public:
+    MemoryDC() : m_dc(CreateCompatibleDC(nullptr)) {}
+    ~MemoryDC() {
+        if (m_dc)
+            DeleteDC(m_dc);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC get() const { return m_dc; }
+
+private:
+    HDC m_dc;
+};
+
 // A GDI object (font, brush, pen) deleted at the end.
 template <typename Handle> class GdiObject {
 public:

@@ -22,7 +22,8 @@ const COLORREF NotesText = RGB(0x00, 0x00, 0x40);
 const wchar_t* const ClassName = L"glidwerkFormMain";
 // A drop-down list's window is as high as the list it opens.
 constexpr int DropDownHeight = 3000;
-const UINT MakeTipsMessage = WM_APP + 1;
+
+const UINT NameControlsMessage = WM_APP + 1;
 
 // The access key of a caption: the character after a single "&", upper-case; 0 for none.
 wchar_t accessKeyOf(TextView caption) {
@@ -51,17 +52,14 @@ std::wstring withoutKeyMark(TextView caption) {
     return out;
 }
 
-// A field's WM_GETOBJECT, answered with its label's caption as its name.
-LRESULT CALLBACK accessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                UINT_PTR, DWORD_PTR window) {
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
-        const Win32Window::Accessible facts =
-            reinterpret_cast<const Win32Window*>(window)->accessibleOf(hwnd);
-        if (const LRESULT named =
-                win32::namedAccessible(hwnd, wParam, lParam, facts.name, facts.shortcut))
-            return named;
-    }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+// The procedure of a control named by its label: its WM_GETOBJECT is
+// answered with that name, everything else goes to the system's procedure.
+// Put in place directly rather than through the common controls' subclass
+// chain, which looks a window property up on every message: under Wine
+// each lookup is a round trip to its server.
+LRESULT CALLBACK namedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return window->namedMessage(hwnd, message, wParam, lParam);
 }
 
 Text windowText(HWND w) {
@@ -147,6 +145,10 @@ Win32Window::Win32Window(HINSTANCE instance, const layout::Window& form,
         SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    RECT outer{}, client{};
+    GetWindowRect(hwnd, &outer);
+    GetClientRect(hwnd, &client);
+    m_frameWidth = (outer.right - outer.left) - client.right;
     build();
 }
 
@@ -245,9 +247,25 @@ void Win32Window::realize(Named& n) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (m_tips && !n.tooltip.empty())
         registerTip(n, false);
-    if (labelOf(n))
-        SetWindowSubclass(c, accessibleProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (m_named)
+        name(n);
     m_realizing = false;
+}
+
+// The control answers screen readers with its label's caption.
+void Win32Window::name(Named& n) {
+    if (!n.hwnd || n.original || !labelOf(n))
+        return;
+    SetWindowLongPtrW(n.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    n.original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(n.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(namedProc)));
+}
+
+// Right after the first frame: the controls made until then are named.
+void Win32Window::nameControls() {
+    m_named = true;
+    for (Named& n : m_controls)
+        name(n);
 }
 
 RECT Win32Window::pixels(const Named& n) const {
@@ -256,7 +274,7 @@ RECT Win32Window::pixels(const Named& n) const {
 }
 
 void Win32Window::invalidate(const Named& n) {
-    if (!m_live)
+    if (!m_live || !IsWindowVisible(m_hwnd))
         return; // the first paint draws everything
     const RECT r = pixels(n);
     InvalidateRect(m_hwnd, &r, TRUE);
@@ -307,6 +325,17 @@ const Win32Window::Named* Win32Window::labelOf(const Named& control) const {
         }
     }
     return control.kind == Kind::Field ? row : nullptr;
+}
+
+LRESULT Win32Window::namedMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Named* n = byWindow(w);
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+        const Accessible facts = accessibleOf(w);
+        if (const LRESULT named =
+                win32::namedAccessible(w, wParam, lParam, facts.name, facts.shortcut))
+            return named;
+    }
+    return CallWindowProcW(n->original, w, message, wParam, lParam);
 }
 
 Win32Window::Accessible Win32Window::accessibleOf(HWND w) const {
@@ -368,13 +397,10 @@ bool Win32Window::paints(const Text& name) const {
 }
 
 int Win32Window::clientRight() const {
+    if (!m_placed && m_widthAsked)
+        return m_pendingWidth - m_frameWidth;
     RECT client{};
     GetClientRect(m_hwnd, &client);
-    if (!m_placed && m_widthAsked) {
-        RECT outer{};
-        GetWindowRect(m_hwnd, &outer);
-        return client.right + m_pendingWidth - (outer.right - outer.left);
-    }
     return client.right;
 }
 
@@ -385,8 +411,9 @@ bool Win32Window::inView(const Named& n) const {
 void Win32Window::realizeInView() {
     if (!m_live)
         return;
+    const int right = clientRight();
     for (Named& n : m_controls)
-        if (!n.hwnd && inView(n))
+        if (!n.hwnd && n.visible && px(n.twips.left) < right)
             realize(n);
 }
 
@@ -643,8 +670,8 @@ void Win32Window::registerTip(const Named& n, bool update) {
                  reinterpret_cast<LPARAM>(&info));
 }
 
-// The tooltips come once the window is up: nobody points at a control
-// before it is shown, and the start shows the window sooner without them.
+// The tooltips come when the mouse first comes over the window: only it
+// shows them, and the start shows the window sooner without them.
 void Win32Window::makeTips() {
     if (m_tips)
         return;
@@ -837,7 +864,8 @@ void Win32Window::show() {
     ShowWindow(m_hwnd, SW_SHOW);
     SetForegroundWindow(m_hwnd);
     UpdateWindow(m_hwnd);
-    PostMessageW(m_hwnd, MakeTipsMessage, 0, 0);
+    if (!m_named)
+        PostMessageW(m_hwnd, NameControlsMessage, 0, 0);
 }
 
 void Win32Window::hide() {
@@ -1137,9 +1165,15 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case MakeTipsMessage:
-        makeTips();
+    case NameControlsMessage:
+        nameControls();
         return 0;
+    case WM_SETCURSOR:
+        // The mouse is over the window (or one of its controls) for the
+        // first time: its tooltips are needed from now on.
+        if (!m_tips)
+            makeTips();
+        break;
     case WM_PAINT:
         paint();
         return 0;

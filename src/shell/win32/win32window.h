@@ -10,7 +10,8 @@
 // some sixty of them before anything is shown. The captions of the labels
 // and the lines have no windows at all: the window paints them, as form
 // designers' lightweight labels were, and takes their access keys itself.
-// The fields get their labels' captions as accessible names.
+// The fields get their labels' captions as accessible names, right after
+// the first frame.
 #pragma once
 
 #include "base/controls.h"
@@ -52,6 +53,8 @@ public:
         std::wstring name, shortcut;
     };
     Accessible accessibleOf(HWND control) const;
+    // A message to a control named for screen readers.
+    LRESULT namedMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
     Text text(const Text& name) const override;
     void setText(const Text& name, const Text& text) override;
@@ -131,6 +134,7 @@ private:
         std::vector<Text> entries; // a list's entries
         int index = -1;            // and its chosen one
         Plot plot;                 // a picture's
+        WNDPROC original = nullptr; // the system's procedure, where the control is named
     };
     const Named& entry(const Text& name) const; // raises 340 for an unknown name
     const Named* byWindow(HWND w) const;
@@ -142,6 +146,8 @@ private:
     void paint();
     const Named* labelOf(const Named& control) const;
     int clientRight() const;
+    void name(Named& n);
+    void nameControls();
     void notePlace();
     void realizeInView();
     bool inView(const Named& n) const;
@@ -175,6 +181,8 @@ private:
     bool m_placed = false;
     int m_pendingLeft = 0, m_pendingTop = 0, m_pendingWidth = 0;
     bool m_moveAsked = false, m_widthAsked = false;
+    bool m_named = false; // controls get their names for screen readers once the window is up
+    int m_frameWidth = 0; // the window's width less its client area's, in pixels
     bool m_live = false;      // shown once: controls get their windows as they come into view
     bool m_realizing = false; // a control's window is being made: its notifications are not events
     std::vector<Named> m_controls;
