@@ -16,6 +16,7 @@
 #include "window_text.h"
 
 #include <cmath>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -120,6 +121,39 @@ TEST_F(Win32Window_, TheWheelOverTheSpinnerStepsTheRate) {
     SendMessageW(window.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA),
                  MAKELPARAM(r.left - 200, r.top));
     EXPECT_EQ(window.text(u"rate"), u"499");
+}
+
+// The tooltips come when the mouse first comes over the window, one for
+// each control in view that has a tooltip, with its text.
+TEST_F(Win32Window_, TheTooltipsComeWithTheMouse) {
+    window.show();
+    auto tips = [this]() -> HWND {
+        HWND found = nullptr;
+        for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w;
+             w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr))
+            if (GetWindow(w, GW_OWNER) == window.hwnd())
+                found = w;
+        return found;
+    };
+    EXPECT_EQ(tips(), nullptr);
+    int expected = 0;
+    for (const layout::Control& c : layout::formMain())
+        if (c.tooltip && window.control(text::fromLatin1(c.name)))
+            ++expected;
+    HWND field = window.control(u"entfernung");
+    SendMessageW(window.hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(field),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    HWND tip = tips();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), expected);
+    wchar_t text[128] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = window.hwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(field);
+    info.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(std::wstring(text), wide(window.toolTip(u"entfernung")));
 }
 
 // A NUL in a message (a settings value may hold one) does not cut the box's
