@@ -12,8 +12,10 @@
 // every timed run spawns the command and reads that rectangle of the screen
 // again and again until it equals the picture; the program is then killed,
 // and the next run waits until the rectangle shows the empty screen again.
-// Rounds run every command in turn. Prints one line per run: command index,
-// round, milliseconds, and 0 (no memory figure), as the frame timer does.
+// Rounds run every command in turn. Prints one line per run, as the frame
+// timer does: command index, round, milliseconds, and in place of its
+// memory figure the number of different unfinished pictures the screen
+// showed on the way (a window painted at once shows none).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -159,23 +161,33 @@ bool cleared(Display* display, const Picture& picture, const std::vector<unsigne
     return false;
 }
 
-// Milliseconds from exec to the settled picture; negative when it never came.
-double timeOnce(Display* display, const std::vector<std::string>& command,
-                const Picture& picture) {
+struct Timed {
+    double ms = -1; // negative when the picture never came
+    int partial = 0;
+};
+
+// From exec to the settled picture, and the unfinished pictures between.
+Timed timeOnce(Display* display, const std::vector<std::string>& command,
+               const Picture& picture, const std::vector<unsigned>& empty) {
+    Timed t;
     const long long start = nowNs();
     const pid_t pid = spawn(command);
     if (pid < 0)
-        return -1;
-    double ms = -1;
+        return t;
+    std::vector<unsigned> last = empty;
     while (nowNs() - start < 20000000000LL) {
-        const std::vector<unsigned> now = grab(display, picture.place);
+        std::vector<unsigned> now = grab(display, picture.place);
         if (picture.matches(now)) {
-            ms = static_cast<double>(nowNs() - start) / 1e6;
+            t.ms = static_cast<double>(nowNs() - start) / 1e6;
             break;
+        }
+        if (now != last) {
+            ++t.partial;
+            last = std::move(now);
         }
     }
     end(pid);
-    return ms;
+    return t;
 }
 
 } // namespace
@@ -220,12 +232,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: the screen did not clear\n", commands[c][0].c_str());
             std::exit(1);
         }
-        const double ms = timeOnce(display, commands[c], pictures[c]);
-        if (ms < 0) {
+        const Timed t = timeOnce(display, commands[c], pictures[c], empty[c]);
+        if (t.ms < 0) {
             std::fprintf(stderr, "%s: the picture never settled\n", commands[c][0].c_str());
             std::exit(1);
         }
-        return ms;
+        return t;
     };
     for (size_t c = 0; c < commands.size(); ++c)
         for (int i = 0; i < warmup; ++i)
@@ -233,7 +245,10 @@ int main(int argc, char** argv) {
     for (int round = 1; round <= rounds; ++round)
         for (size_t c = 0; c < commands.size(); ++c)
             for (int i = 0; i < runs; ++i)
-                std::printf("%zu %d %.4f 0\n", c, round, one(c));
+                {
+                    const Timed t = one(c);
+                    std::printf("%zu %d %.4f %d\n", c, round, t.ms, t.partial);
+                }
     XCloseDisplay(display);
     return 0;
 }

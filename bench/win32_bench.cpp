@@ -16,6 +16,8 @@
 #include "app/globals.h"
 #include "app/init.h"
 #include "settings/api.h"
+#include "settings/inifile.h"
+#include "settings/profile.h"
 #include "settings_text.h"
 #include "shell/win32/win32platform.h"
 #include "shell/win32/win32window.h"
@@ -212,8 +214,26 @@ int wmain(int argc, wchar_t** argv) {
             std::string raw;
             for (int k = 0; k < 20; ++k)
                 platform.readFile(globals::IniFile, raw);
-            std::printf("read value %.3f ms, read file %.3f ms\n", (s1 - s0) / 20000,
-                        (nowUs() - s1) / 20000);
+            const double s2 = nowUs();
+            const ini::Loaded loaded = ini::load(raw);
+            const ini::Name section(bench::sectionName(9999)), key(u"DefaultHeight");
+            for (int k = 0; k < 20; ++k)
+                ini::findValue(loaded.file(), section, key);
+            const double s3 = nowUs();
+            for (int k = 0; k < 20; ++k)
+                profile::getString(globals::IniFile, bench::sectionName(9999), u"DefaultHeight",
+                                   Text(), 255);
+            const double s4 = nowUs();
+            for (int k = 0; k < 20; ++k) {
+                std::string bytes;
+                platform.readFile(globals::IniFile, bytes);
+                ini::load(std::move(bytes));
+            }
+            const double s5 = nowUs();
+            std::printf("read value %.3f ms, read file %.3f ms, find the value %.3f ms, "
+                        "profile layer %.3f ms, read and load %.3f ms\n",
+                        (s1 - s0) / 20000, (s2 - s1) / 20000, (s3 - s2) / 20000,
+                        (s4 - s3) / 20000, (s5 - s4) / 20000);
         }
         DeleteFileW(path.c_str());
         return 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if !defined(__GLIBC__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ini {
 
@@ -11,10 +14,24 @@ namespace {
 // The first `c` in the n bytes at p, or nullptr. glibc's memchr is the
 // fastest there is; the C libraries the Windows edition runs on scan byte
 // by byte, which made a lookup in a file of 10,000 aircraft nine times
-// slower there: eight bytes at a time instead.
+// slower there: sixteen bytes at a time instead (eight without SSE2).
 const char* findByte(const char* p, char c, size_t n) {
 #if defined(__GLIBC__)
     return static_cast<const char*>(std::memchr(p, c, n));
+#elif defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, needle)));
+        if (mask)
+            return p + i + __builtin_ctz(mask);
+    }
+    for (; i < n; ++i)
+        if (p[i] == c)
+            return p + i;
+    return nullptr;
 #else
     const uint64_t ones = 0x0101010101010101ULL;
     const uint64_t highs = 0x8080808080808080ULL;
@@ -32,6 +49,15 @@ const char* findByte(const char* p, char c, size_t n) {
             return p + i;
     return nullptr;
 #endif
+}
+
+// string_view::find by findByte: the C libraries' memchr is called for
+// every header of a big file.
+size_t findIn(std::string_view s, char c, size_t from = 0) {
+    if (from >= s.size())
+        return std::string_view::npos;
+    const char* hit = findByte(s.data() + from, c, s.size() - from);
+    return hit ? static_cast<size_t>(hit - s.data()) : std::string_view::npos;
 }
 
 bool isBlank(char c) {
@@ -75,7 +101,7 @@ bool sameName(std::string_view bytes, const Name& name, const File& file) {
 // A header's name: up to the first "]" (which the caller has found) and
 // the first NUL, trimmed.
 std::string_view headerName(std::string_view inside) {
-    const size_t nul = inside.find('\0');
+    const size_t nul = findIn(inside, '\0');
     return trim(nul == std::string_view::npos ? inside : inside.substr(0, nul));
 }
 
@@ -104,7 +130,7 @@ bool nextHeader(std::string_view file, size_t from, size_t& lineBegin, size_t& l
             while (e < file.size() && file[e] != '\n' && file[e] != '\r')
                 ++e;
             const std::string_view line = file.substr(bracket, e - bracket);
-            const size_t close = line.find(']', 1);
+            const size_t close = findIn(line, ']', 1);
             if (close != std::string_view::npos) {
                 name = headerName(line.substr(1, close - 1));
                 lineBegin = b;
@@ -195,13 +221,13 @@ Kind classify(std::string_view line, std::string_view& name, std::string_view& v
     if (b == line.size() || line[b] == ';')
         return Kind::Other;
     if (line[b] == '[') {
-        const size_t close = line.find(']', b + 1);
+        const size_t close = findIn(line, ']', b + 1);
         if (close == std::string_view::npos)
             return Kind::Other; // an unclosed header opens no section
         name = headerName(line.substr(b + 1, close - b - 1));
         return Kind::Section;
     }
-    const size_t eq = line.find('=', b);
+    const size_t eq = findIn(line, '=', b);
     if (eq == std::string_view::npos)
         return Kind::Other;
     name = trim(line.substr(b, eq - b));
@@ -453,6 +479,18 @@ std::string encode(const Text& text, bool utf8) {
         out.push_back(b != 0 || u == 0 ? b : '?');
     }
     return out;
+}
+
+void loadInPlace(Loaded& file) {
+    const auto* p = reinterpret_cast<const unsigned char*>(file.bytes.data());
+    const bool utf16 = file.bytes.size() >= 2 &&
+                       ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF));
+    if (utf16) {
+        file = load(std::move(file.bytes));
+        return;
+    }
+    file.encoding = Encoding::Bytes;
+    file.writable = true;
 }
 
 Loaded load(std::string raw) {

@@ -77,6 +77,9 @@ struct Loaded {
     File file() const { return encoding == Encoding::Bytes ? File(bytes) : File(bytes, true); }
 };
 Loaded load(std::string raw);
+// The same for bytes just read into `file.bytes`, in place: a caller that
+// keeps `file` between reads keeps its memory.
+void loadInPlace(Loaded& file);
 // The bytes to store for the working bytes, in the file's own encoding.
 std::string store(std::string_view working, Encoding encoding);
 

@@ -23,11 +23,16 @@ struct Read {
     }
 };
 
-// One read of the whole file; empty when it cannot be read.
-Read readFile(const Text& path) {
-    std::string raw;
-    platform::System->readFile(path, raw);
-    return Read{ini::load(std::move(raw)), platform::System->settingsCodePage()};
+// One read of the whole file; empty when it cannot be read. The file is
+// read anew every time, into memory kept between reads: a fresh buffer for
+// a big file costs the first touch of all its pages, under Wine some
+// milliseconds a megabyte. Valid until the next read on this thread.
+const Read& readFile(const Text& path) {
+    static thread_local Read read;
+    platform::System->readFile(path, read.loaded.bytes);
+    ini::loadInPlace(read.loaded);
+    read.codePage = platform::System->settingsCodePage();
+    return read;
 }
 
 // Cuts to at most max bytes without splitting a UTF-8 sequence of a UTF-8 file.
@@ -44,7 +49,7 @@ std::string_view cut(std::string_view value, size_t max, bool utf8) {
 } // namespace
 
 long long getInt(const Text& path, const Text& section, const Text& key, int fallback) {
-    const Read file = readFile(path);
+    const Read& file = readFile(path);
     const auto value = ini::findValue(file.file(), ini::Name(section), ini::Name(key));
     if (!value || value->empty())
         return fallback;
@@ -53,7 +58,7 @@ long long getInt(const Text& path, const Text& section, const Text& key, int fal
 
 Result getString(const Text& path, const Text& section, const Text& key, const Text& fallback,
                  int size) {
-    const Read loaded = readFile(path);
+    const Read& loaded = readFile(path);
     const ini::File file = loaded.file();
     const auto value = ini::findValue(file, ini::Name(section), ini::Name(key));
     if (!value)
@@ -65,18 +70,18 @@ Result getString(const Text& path, const Text& section, const Text& key, const T
 }
 
 size_t valueBytes(const Text& path, const Text& value) {
-    const Read loaded = readFile(path);
+    const Read& loaded = readFile(path);
     return ini::encode(value, loaded.file().utf8()).size();
 }
 
 int getSection(const Text& path, const Text& section, int size) {
-    const Read file = readFile(path);
+    const Read& file = readFile(path);
     const std::string entries = ini::sectionEntries(file.file(), ini::Name(section));
     return static_cast<int>(std::min(entries.size(), static_cast<size_t>(size - 2)));
 }
 
 Result getSectionNames(const Text& path, int size) {
-    const Read loaded = readFile(path);
+    const Read& loaded = readFile(path);
     const ini::File file = loaded.file();
     Result out;
     size_t used = 0;

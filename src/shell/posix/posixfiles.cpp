@@ -170,8 +170,10 @@ bool rewriteInPlace(const std::string& target, std::string_view bytes) {
 
 } // namespace
 
-ReadResult readWhole(const std::string& path, std::string& bytes) {
-    bytes.clear();
+namespace {
+
+// What readWhole does, leaving `bytes` as it is where it fails.
+ReadResult readInto(const std::string& path, std::string& bytes) {
     if (path.empty())
         return ReadResult::Missing;
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -180,13 +182,17 @@ ReadResult readWhole(const std::string& path, std::string& bytes) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
         return ReadResult::Unreadable;
-    // Straight into the string, grown when the file grew since fstat.
-    std::string out(static_cast<size_t>(st.st_size) + 1, '\0');
+    // Straight into the caller's string, grown when the file grew since
+    // fstat; a caller that keeps its string between reads keeps its memory,
+    // and it is not cleared first, so that it is not filled with zeros
+    // before every read.
+    if (bytes.size() < static_cast<size_t>(st.st_size) + 1)
+        bytes.resize(static_cast<size_t>(st.st_size) + 1);
     size_t used = 0;
     for (;;) {
-        if (used == out.size())
-            out.resize(out.size() * 2);
-        const ssize_t n = ::read(fd.get(), &out[used], out.size() - used);
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd.get(), &bytes[used], bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -196,9 +202,17 @@ ReadResult readWhole(const std::string& path, std::string& bytes) {
             break;
         used += static_cast<size_t>(n);
     }
-    out.resize(used);
-    bytes.swap(out);
+    bytes.resize(used);
     return ReadResult::Ok;
+}
+
+} // namespace
+
+ReadResult readWhole(const std::string& path, std::string& bytes) {
+    const ReadResult read = readInto(path, bytes);
+    if (read != ReadResult::Ok)
+        bytes.clear();
+    return read;
 }
 
 // The rule: the file is replaced by a rename wherever the replacement can be

@@ -105,8 +105,10 @@ bool writeInPlace(const std::wstring& path, std::string_view bytes) {
 
 } // namespace
 
-ReadResult readWhole(const std::wstring& path, std::string& bytes) {
-    bytes.clear();
+namespace {
+
+// What readWhole does, leaving `bytes` as it is where it fails.
+ReadResult readInto(const std::wstring& path, std::string& bytes) {
     if (path.empty())
         return ReadResult::Missing;
     Handle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -116,30 +118,40 @@ ReadResult readWhole(const std::wstring& path, std::string& bytes) {
         return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadResult::Missing
                                                                       : ReadResult::Unreadable;
     }
-    // One read into a buffer sized from the file's size, one byte more to
-    // see that it has not grown since: each call is a round trip to the
-    // system (under Wine to its server), and a buffer grown by doubling
-    // costs a big file page faults and copies on every value read. The
-    // buffer is kept between reads: the file is read anew for every value.
+    // One read, straight into the caller's string, sized from the file's
+    // size with one byte more to see that it has not grown since: each call
+    // is a round trip to the system (under Wine to its server). A caller
+    // that keeps its string between reads keeps its memory too (a fresh
+    // buffer for a big file costs the first touch of all its pages), and
+    // the string is not cleared first, so that it is not filled with zeros
+    // before every read.
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(h.get(), &size) || size.QuadPart < 0 || size.QuadPart > (1LL << 31))
         return ReadResult::Unreadable;
-    static thread_local std::string buffer;
     size_t want = static_cast<size_t>(size.QuadPart) + 1;
     size_t used = 0;
     for (;;) {
-        if (buffer.size() < want)
-            buffer.resize(want);
+        if (bytes.size() < want)
+            bytes.resize(want);
         DWORD got = 0;
-        if (!ReadFile(h.get(), &buffer[used], static_cast<DWORD>(want - used), &got, nullptr))
+        if (!ReadFile(h.get(), &bytes[used], static_cast<DWORD>(want - used), &got, nullptr))
             return ReadResult::Unreadable;
         used += got;
         if (used < want)
             break; // less than asked for: the end of the file
         want *= 2; // it grew while we read
     }
-    bytes.assign(buffer.data(), used);
+    bytes.resize(used);
     return ReadResult::Ok;
+}
+
+} // namespace
+
+ReadResult readWhole(const std::wstring& path, std::string& bytes) {
+    const ReadResult read = readInto(path, bytes);
+    if (read != ReadResult::Ok)
+        bytes.clear();
+    return read;
 }
 
 // The rule: a new file, written whole and flushed beside the old, takes its
