@@ -118,6 +118,18 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%.4f %.4f\n", glidwerk, baseline);
         return 0;
     }
+    if (mode == L"listfill") {
+        // A list of 10,000 aircraft coming into view: the time its window
+        // takes to be made with them, in ms.
+        untilShown(window.hwnd(), false);
+        Win32Window other(instance);
+        for (int i = 0; i < 10000; ++i)
+            other.listAdd(u"flugzeug", bench::sectionName(i));
+        const double start = nowUs();
+        other.control(u"flugzeug");
+        std::printf("%.3f\n", (nowUs() - start) / 1000);
+        return 0;
+    }
     if (mode == L"probe") {
         untilShown(window.hwnd(), false);
         auto time = [](const char* what, auto&& f) {

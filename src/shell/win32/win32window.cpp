@@ -223,12 +223,21 @@ void Win32Window::realize(Named& n) {
         SetWindowTextW(c, caption.c_str());
         break;
     }
-    case Kind::List:
+    case Kind::List: {
+        // Room for all entries at once, and no drawing until they are in.
+        size_t chars = 0;
+        for (const Text& e : n.entries)
+            chars += e.size() + 1;
+        SendMessageW(c, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(c, CB_INITSTORAGE, n.entries.size(), chars * sizeof(wchar_t));
         for (const Text& e : n.entries)
             SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(e).c_str()));
+        SendMessageW(c, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(c, nullptr, TRUE);
         if (n.index >= 0)
             SendMessageW(c, CB_SETCURSEL, static_cast<WPARAM>(n.index), 0);
         break;
+    }
     default:
         break;
     }
