@@ -156,6 +156,33 @@ TEST_F(Win32Window_, TheTooltipsComeWithTheMouse) {
     EXPECT_EQ(std::wstring(text), wide(window.toolTip(u"entfernung")));
 }
 
+// The profile's message breaks into lines in its box, as on Linux: a
+// second note stands on a line of its own, below the first.
+TEST(Win32Profile, TheMessageBreaksIntoLines) {
+    Win32Window profil(GetModuleHandleW(nullptr), layout::formProfil(), layout::formProfilWiring());
+    profil.show();
+    HWND message = profil.control(u"p_meldung");
+    ASSERT_NE(message, nullptr);
+    auto inks = [&](int fromLine, int toLine) {
+        RECT box{};
+        GetClientRect(message, &box);
+        win32::WindowDC dc(message);
+        TEXTMETRICW tm{};
+        win32::Selection font(dc.get(), reinterpret_cast<HFONT>(
+                                            SendMessageW(profil.hwnd(), WM_GETFONT, 0, 0)));
+        GetTextMetricsW(dc.get(), &tm);
+        int dark = 0;
+        for (int y = fromLine * tm.tmHeight; y < toLine * tm.tmHeight && y < box.bottom; ++y)
+            for (int x = 0; x < box.right; ++x)
+                dark += GetPixel(dc.get(), x, y) == RGB(0, 0, 0);
+        return dark;
+    };
+    profil.setText(u"p_meldung", u"Hinweis: eins\r\nHinweis: zwei & drei");
+    UpdateWindow(message);
+    EXPECT_GT(inks(0, 1), 0);
+    EXPECT_GT(inks(1, 2), 0) << "the second note is not on a line of its own";
+}
+
 // A NUL in a message (a settings value may hold one) does not cut the box's
 // text: the rest after it is shown too.
 TEST(Win32Message, ANulDoesNotCutTheText) {

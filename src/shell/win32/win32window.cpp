@@ -1123,14 +1123,18 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             drawPlot(*item, n->plot);
             return TRUE;
         }
-        // The labels without a field: their captions with the underline of
-        // an access key, which leads nowhere.
+        // The labels without a field that are windows: a message, broken
+        // into lines at its box's width and with its "&" shown as it is.
         FillRect(item->hDC, &item->rcItem, m_background.get());
         SetBkMode(item->hDC, TRANSPARENT);
         win32::Selection font(item->hDC, m_font.get());
         const std::wstring caption = wide(windowText(item->hwndItem));
         RECT r = item->rcItem;
-        DrawTextW(item->hDC, caption.c_str(), -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        const Named* n = byWindow(item->hwndItem);
+        const UINT format = n && (n->row->flags & layout::Wrap)
+                                ? DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX
+                                : DT_LEFT | DT_TOP | DT_SINGLELINE;
+        DrawTextW(item->hDC, caption.c_str(), -1, &r, format);
         return TRUE;
     }
     case WM_DPICHANGED: {
