@@ -283,7 +283,9 @@ RECT Win32Window::pixels(const Named& n) const {
 }
 
 void Win32Window::invalidate(const Named& n) {
-    if (!m_live || !IsWindowVisible(m_hwnd))
+    // The window's own style, read in the process: IsWindowVisible asks the
+    // system about every parent, a round trip each under Wine.
+    if (!m_live || !(GetWindowLongPtrW(m_hwnd, GWL_STYLE) & WS_VISIBLE))
         return; // the first paint draws everything
     const RECT r = pixels(n);
     InvalidateRect(m_hwnd, &r, TRUE);
