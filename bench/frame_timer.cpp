@@ -12,13 +12,14 @@
 // A COMMAND is a program and its arguments in one word, split at blanks.
 // Prints one line per measured run: command index, round, milliseconds,
 // peak resident kilobytes.
+#include "timed_commands.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -101,21 +102,11 @@ Run runOnce(const std::vector<std::string>& words) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s ROUNDS RUNS WARMUP COMMAND...\n", argv[0]);
+    bench::TimedCommands line;
+    if (!bench::parseTimedCommands(argc, argv, line))
         return 2;
-    }
-    const int rounds = std::atoi(argv[1]);
-    const int runs = std::atoi(argv[2]);
-    const int warmup = std::atoi(argv[3]);
-    std::vector<std::vector<std::string>> commands;
-    for (int i = 4; i < argc; ++i) {
-        std::istringstream in(argv[i]);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;)
-            words.push_back(w);
-        commands.push_back(words);
-    }
+    const int rounds = line.rounds, runs = line.runs, warmup = line.warmup;
+    const std::vector<std::vector<std::string>>& commands = line.commands;
     for (const auto& c : commands)
         for (int i = 0; i < warmup; ++i)
             runOnce(c);

@@ -16,6 +16,8 @@
 // timer does: command index, round, milliseconds, and in place of its
 // memory figure the number of different unfinished pictures the screen
 // showed on the way (a window painted at once shows none).
+#include "timed_commands.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -26,7 +28,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,26 +194,16 @@ Timed timeOnce(Display* display, const std::vector<std::string>& command,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s ROUNDS RUNS WARMUP COMMAND...\n", argv[0]);
+    bench::TimedCommands line;
+    if (!bench::parseTimedCommands(argc, argv, line))
         return 2;
-    }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "%s: no X display\n", argv[0]);
         return 1;
     }
-    const int rounds = std::atoi(argv[1]);
-    const int runs = std::atoi(argv[2]);
-    const int warmup = std::atoi(argv[3]);
-    std::vector<std::vector<std::string>> commands;
-    for (int i = 4; i < argc; ++i) {
-        std::istringstream in(argv[i]);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;)
-            words.push_back(w);
-        commands.push_back(words);
-    }
+    const int rounds = line.rounds, runs = line.runs, warmup = line.warmup;
+    const std::vector<std::vector<std::string>>& commands = line.commands;
     std::vector<Picture> pictures(commands.size());
     std::vector<std::vector<unsigned>> empty(commands.size());
     for (size_t c = 0; c < commands.size(); ++c) {

@@ -83,28 +83,25 @@ int wmain(int argc, wchar_t** argv) {
                     (nowUs() - t4) / 1000);
         return 0;
     }
+    // Up until killed, for the settled-picture timer.
+    auto stay = [&window] {
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            if (!IsDialogMessageW(window.hwnd(), &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        return 0;
+    };
     if (mode == L"bare-window") { // glidwerk's window without its settings: what they cost
         window.setWidth(init::CollapsedWidth);
         window.show();
         window.setFocus(u"entfernung");
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
-            if (!IsDialogMessageW(window.hwnd(), &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        return 0;
+        return stay();
     }
     FormMain::Form_Load();
-    if (mode == L"stay") { // as glidwerk.exe
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
-            if (!IsDialogMessageW(window.hwnd(), &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        return 0;
-    }
+    if (mode == L"stay") // as glidwerk.exe
+        return stay();
     if (mode == L"start") {
         untilShown(window.hwnd(), true);
         return 0;
