@@ -131,6 +131,7 @@ TEST_P(Win32Layout, EveryRowIsItsControlInItsPlace) {
     EXPECT_EQ(client.bottom, px(form.clientHeight));
     EXPECT_EQ(textOf(window.hwnd()), wide(text::fromUtf8(form.title)));
     UpdateWindow(window.hwnd());
+    bool groupPending = false;
     for (const layout::Control& c : form) {
         SCOPED_TRACE(c.name);
         const Text name = text::fromLatin1(c.name);
@@ -144,6 +145,7 @@ TEST_P(Win32Layout, EveryRowIsItsControlInItsPlace) {
                         c.kind == layout::Kind::Frame);
             const Count black = pixelsOf(window.hwnd(), place, RGB(0, 0, 0));
             const Count grey = pixelsOf(window.hwnd(), place, RGB(0xC0, 0xC0, 0xC0));
+            groupPending = groupPending || (c.flags & layout::GroupStart);
             if (c.kind == layout::Kind::Line) {
                 EXPECT_EQ(grey.hits, grey.all);
             } else if (c.kind == layout::Kind::Label) {
@@ -168,7 +170,9 @@ TEST_P(Win32Layout, EveryRowIsItsControlInItsPlace) {
         EXPECT_EQ(window.toolTip(text::fromLatin1(c.name)),
                   c.tooltip ? text::fromUtf8(c.tooltip) : Text());
         const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE);
-        EXPECT_EQ((style & WS_GROUP) != 0, (c.flags & layout::GroupStart) != 0);
+        // A group that a painted row starts starts at the next window.
+        EXPECT_EQ((style & WS_GROUP) != 0, (c.flags & layout::GroupStart) != 0 || groupPending);
+        groupPending = false;
         if (c.kind == layout::Kind::Option) {
             EXPECT_EQ((style & BS_LEFTTEXT) != 0, (c.flags & layout::CaptionLeft) != 0);
         }
@@ -209,6 +213,31 @@ TEST_P(Win32Layout, ALabelsAccessKeyFocusesItsControl) {
     EXPECT_GT(labels, 3);
     MSG none{button, WM_SYSCHAR, L'#', 0, 0, {}};
     EXPECT_FALSE(window.accessKey(none)); // left to the dialog manager
+}
+
+// The arrow keys go round within an option group, as the dialog manager
+// takes them: Right on the last option comes back to the first and selects it.
+TEST_P(Win32Layout, TheArrowKeysStayInTheirOptionGroup) {
+    layout::setEventSink(layoutforms::record); // the clicks' handlers are not ours to run here
+    std::vector<std::vector<const layout::Control*>> groups;
+    for (const layout::Control& c : form())
+        if (c.kind == layout::Kind::Option) {
+            const std::string name(c.name), array = name.substr(0, name.find('('));
+            if (groups.empty() || std::string(groups.back().front()->name).rfind(array, 0) != 0)
+                groups.emplace_back();
+            groups.back().push_back(&c);
+        }
+    ASSERT_FALSE(groups.empty());
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group.front()->name);
+        HWND last = get(group.back()->name), first = get(group.front()->name);
+        SendMessageW(last, BM_CLICK, 0, 0);
+        SetFocus(last);
+        MSG right{last, WM_KEYDOWN, VK_RIGHT, 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessageW(window.hwnd(), &right));
+        EXPECT_EQ(GetFocus(), first);
+        EXPECT_EQ(SendMessageW(first, BM_GETCHECK, 0, 0), BST_CHECKED);
+    }
 }
 
 // Each field is named by its label, with Alt and the label's key as its

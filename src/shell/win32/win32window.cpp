@@ -438,6 +438,7 @@ void Win32Window::changed(const Named& field) {
 void Win32Window::build() {
     const layout::Window& form = m_form;
     m_controls.reserve(form.count);
+    bool groupPending = false;
     for (const layout::Control& c : form) {
         Named n;
         n.row = &c;
@@ -524,6 +525,11 @@ void Win32Window::build() {
             style |= SS_OWNERDRAW;
             break;
         }
+        // A painted row has no window to start a group of the dialog
+        // manager (and of the arrow keys): the next window starts it.
+        if (groupPending && !n.painted)
+            style |= WS_GROUP;
+        groupPending = n.painted && ((style & WS_GROUP) || groupPending);
         n.style = style;
         m_controls.push_back(n);
     }
