@@ -54,9 +54,9 @@ struct Rect {
 
 // The screen's pixels in a rectangle, 32 bits each.
 std::vector<unsigned> grab(Display* display, const Rect& r) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), r.x, r.y,
-                              static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
+                  static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
     std::vector<unsigned> pixels;
     if (!image)
         return pixels;
@@ -146,8 +146,8 @@ bool learn(Display* display, const std::vector<std::string>& command, Picture& p
     for (char k : picture.steady)
         left += k == 0;
     std::fprintf(stderr, "%s: a picture of %dx%d at %d,%d, %zu changing pixels left out\n",
-                 command.back().c_str(), picture.place.width, picture.place.height,
-                 picture.place.x, picture.place.y, left);
+                 command.back().c_str(), picture.place.width, picture.place.height, picture.place.x,
+                 picture.place.y, left);
     return !picture.pixels.empty();
 }
 
@@ -168,8 +168,8 @@ struct Timed {
 };
 
 // From exec to the settled picture, and the unfinished pictures between.
-Timed timeOnce(Display* display, const std::vector<std::string>& command,
-               const Picture& picture, const std::vector<unsigned>& empty) {
+Timed timeOnce(Display* display, const std::vector<std::string>& command, const Picture& picture,
+               const std::vector<unsigned>& empty) {
     Timed t;
     const long long start = nowNs();
     const pid_t pid = spawn(command);
@@ -235,11 +235,10 @@ int main(int argc, char** argv) {
             one(c);
     for (int round = 1; round <= rounds; ++round)
         for (size_t c = 0; c < commands.size(); ++c)
-            for (int i = 0; i < runs; ++i)
-                {
-                    const Timed t = one(c);
-                    std::printf("%zu %d %.4f %d\n", c, round, t.ms, t.partial);
-                }
+            for (int i = 0; i < runs; ++i) {
+                const Timed t = one(c);
+                std::printf("%zu %d %.4f %d\n", c, round, t.ms, t.partial);
+            }
     XCloseDisplay(display);
     return 0;
 }

@@ -241,8 +241,8 @@ int wmain(int argc, wchar_t** argv) {
             const double s5 = nowUs();
             std::printf("read value %.3f ms, read file %.3f ms, find the value %.3f ms, "
                         "profile layer %.3f ms, read and load %.3f ms\n",
-                        (s1 - s0) / 20000, (s2 - s1) / 20000, (s3 - s2) / 20000,
-                        (s4 - s3) / 20000, (s5 - s4) / 20000);
+                        (s1 - s0) / 20000, (s2 - s1) / 20000, (s3 - s2) / 20000, (s4 - s3) / 20000,
+                        (s5 - s4) / 20000);
         }
         DeleteFileW(path.c_str());
         return 0;

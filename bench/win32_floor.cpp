@@ -5,10 +5,10 @@
 // window; no settings file, no handlers, no records of state. What this
 // costs from exec to the settled picture is the limit of this look. It
 // stays up until it is killed, as glidwerk.exe does.
-#include "shell/win32/fonts.h"
-#include "shell/win32/dpi.h"
-#include "shell/win32/wtext.h"
 #include "app/init.h"
+#include "shell/win32/dpi.h"
+#include "shell/win32/fonts.h"
+#include "shell/win32/wtext.h"
 #include "ui/layout.h"
 
 #include <cmath>
@@ -112,8 +112,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     const std::wstring title = wide(text::fromUtf8(form.title));
     HWND window = CreateWindowExW(0, L"glidwerkFloor", title.c_str(), style, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, px(init::CollapsedWidth),
-                                  outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+                                  CW_USEDEFAULT, px(init::CollapsedWidth), outer.bottom - outer.top,
+                                  nullptr, nullptr, instance, nullptr);
     RECT client{};
     GetClientRect(window, &client);
     HWND first = nullptr;

@@ -197,7 +197,8 @@ TEST_P(Win32Layout, ALabelsAccessKeyFocusesItsControl) {
         SCOPED_TRACE(c.name);
         ++labels;
         const wchar_t key = static_cast<wchar_t>(caption[mark + 1]);
-        for (const wchar_t typed : {static_cast<wchar_t>(towlower(key)), static_cast<wchar_t>(towupper(key))}) {
+        for (const wchar_t typed :
+             {static_cast<wchar_t>(towlower(key)), static_cast<wchar_t>(towupper(key))}) {
             SetFocus(button);
             MSG alt{button, WM_SYSCHAR, typed, 0, 0, {}};
             EXPECT_TRUE(window.accessKey(alt));

@@ -168,8 +168,8 @@ TEST(Win32Profile, TheMessageBreaksIntoLines) {
         GetClientRect(message, &box);
         win32::WindowDC dc(message);
         TEXTMETRICW tm{};
-        win32::Selection font(dc.get(), reinterpret_cast<HFONT>(
-                                            SendMessageW(profil.hwnd(), WM_GETFONT, 0, 0)));
+        win32::Selection font(
+            dc.get(), reinterpret_cast<HFONT>(SendMessageW(profil.hwnd(), WM_GETFONT, 0, 0)));
         GetTextMetricsW(dc.get(), &tm);
         int dark = 0;
         for (int y = fromLine * tm.tmHeight; y < toLine * tm.tmHeight && y < box.bottom; ++y)

@@ -57,7 +57,9 @@ public:
         }
         return m_inner->QueryInterface(riid, out); // IOleWindow, IEnumVARIANT, ...
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
+    ULONG STDMETHODCALLTYPE AddRef() override {
+        return static_cast<ULONG>(InterlockedIncrement(&m_refs));
+    }
     ULONG STDMETHODCALLTYPE Release() override {
         const LONG left = InterlockedDecrement(&m_refs);
         if (left == 0) {
@@ -67,7 +69,9 @@ public:
         return static_cast<ULONG>(left);
     }
 
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return m_inner->GetTypeInfoCount(n); }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
+        return m_inner->GetTypeInfoCount(n);
+    }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override {
         return m_inner->GetTypeInfo(i, l, t);
     }
@@ -75,8 +79,8 @@ public:
                                             DISPID* ids) override {
         return m_inner->GetIDsOfNames(r, names, n, l, ids);
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID r, LCID l, WORD f, DISPPARAMS* p,
-                                     VARIANT* v, EXCEPINFO* e, UINT* a) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID r, LCID l, WORD f, DISPPARAMS* p, VARIANT* v,
+                                     EXCEPINFO* e, UINT* a) override {
         return m_inner->Invoke(id, r, l, f, p, v, e, a);
     }
 
@@ -89,29 +93,43 @@ public:
         return give(m_shortcut, out);
     }
 
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override { return m_inner->get_accParent(p); }
-    HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override { return m_inner->get_accChildCount(n); }
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override {
+        return m_inner->get_accParent(p);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override {
+        return m_inner->get_accChildCount(n);
+    }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT c, IDispatch** d) override {
         return m_inner->get_accChild(c, d);
     }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT c, BSTR* v) override { return m_inner->get_accValue(c, v); }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT c, BSTR* v) override {
+        return m_inner->get_accValue(c, v);
+    }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT c, BSTR* d) override {
         return m_inner->get_accDescription(c, d);
     }
-    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT c, VARIANT* r) override { return m_inner->get_accRole(c, r); }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT c, VARIANT* r) override {
+        return m_inner->get_accRole(c, r);
+    }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT* s) override {
         return m_inner->get_accState(c, s);
     }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* h) override { return m_inner->get_accHelp(c, h); }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* h) override {
+        return m_inner->get_accHelp(c, h);
+    }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* f, VARIANT c, long* t) override {
         return m_inner->get_accHelpTopic(f, c, t);
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* c) override { return m_inner->get_accFocus(c); }
-    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* c) override { return m_inner->get_accSelection(c); }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* c) override {
+        return m_inner->get_accSelection(c);
+    }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT c, BSTR* a) override {
         return m_inner->get_accDefaultAction(c, a);
     }
-    HRESULT STDMETHODCALLTYPE accSelect(long f, VARIANT c) override { return m_inner->accSelect(f, c); }
+    HRESULT STDMETHODCALLTYPE accSelect(long f, VARIANT c) override {
+        return m_inner->accSelect(f, c);
+    }
     HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT c) override {
         return m_inner->accLocation(x, y, w, h, c);
     }
@@ -121,9 +139,15 @@ public:
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* c) override {
         return m_inner->accHitTest(x, y, c);
     }
-    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT c) override { return m_inner->accDoDefaultAction(c); }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT c, BSTR n) override { return m_inner->put_accName(c, n); }
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR v) override { return m_inner->put_accValue(c, v); }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT c) override {
+        return m_inner->accDoDefaultAction(c);
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT c, BSTR n) override {
+        return m_inner->put_accName(c, n);
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR v) override {
+        return m_inner->put_accValue(c, v);
+    }
 
 private:
     static HRESULT give(const std::wstring& text, BSTR* out) {

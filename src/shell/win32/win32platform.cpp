@@ -16,11 +16,11 @@ namespace {
 // A function of a library the start does not need (the shell's, which
 // brings COM with it, and the version resource's): loaded on first use and
 // kept; nullptr where the library or function is missing.
-template <typename Function>
-Function late(const wchar_t* library, const char* name) {
+template <typename Function> Function late(const wchar_t* library, const char* name) {
     HMODULE module = LoadLibraryW(library);
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
-                  : nullptr;
+    return module
+               ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+               : nullptr;
 }
 
 struct VersionLibrary {
@@ -58,7 +58,7 @@ Text versionString(const std::vector<char>& block, const wchar_t* name) {
     }* translations = nullptr;
     UINT size = 0;
     if (!versionLibrary().query(block.data(), L"\\VarFileInfo\\Translation",
-                        reinterpret_cast<void**>(&translations), &size) ||
+                                reinterpret_cast<void**>(&translations), &size) ||
         size < sizeof(Translation))
         return Text();
     wchar_t key[128];

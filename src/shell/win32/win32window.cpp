@@ -34,9 +34,8 @@ wchar_t accessKeyOf(TextView caption) {
             ++i;
             continue;
         }
-        return static_cast<wchar_t>(
-            reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(
-                static_cast<UINT_PTR>(static_cast<wchar_t>(caption[i + 1]))))));
+        return static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(
+            static_cast<UINT_PTR>(static_cast<wchar_t>(caption[i + 1]))))));
     }
     return 0;
 }
@@ -310,10 +309,10 @@ void Win32Window::paint() {
             FillRect(dc, &r, m_grey.get());
         } else if (n.kind == Kind::Label && !n.text.empty()) {
             const std::wstring caption = wide(n.text);
-            const UINT format = (n.row->flags & layout::NoKeyTarget)
-                                    ? DT_LEFT | DT_TOP | DT_SINGLELINE
-                                    : DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK |
-                                          (hideKeys ? DT_HIDEPREFIX : 0);
+            const UINT format =
+                (n.row->flags & layout::NoKeyTarget)
+                    ? DT_LEFT | DT_TOP | DT_SINGLELINE
+                    : DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | (hideKeys ? DT_HIDEPREFIX : 0);
             DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, format);
         }
     }
@@ -376,12 +375,13 @@ bool Win32Window::accessKey(const MSG& m) {
         // A key alone is an access key only where the focus takes no characters.
         HWND focus = GetFocus();
         MSG copy = m;
-        if (!focus || (SendMessageW(focus, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&copy)) &
-                       (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
+        if (!focus ||
+            (SendMessageW(focus, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&copy)) &
+             (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
             return false;
     }
-    const wchar_t key = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
-        CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(static_cast<wchar_t>(m.wParam))))));
+    const wchar_t key = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharUpperW(
+        reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(static_cast<wchar_t>(m.wParam))))));
     for (const Named& n : m_controls) {
         if (!n.painted || n.kind != Kind::Label || !n.row->buddy || !n.visible || !inView(n) ||
             (n.row->flags & layout::NoKeyTarget) || accessKeyOf(n.text) != key)

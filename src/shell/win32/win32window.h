@@ -118,10 +118,10 @@ private:
         const wchar_t* windowClass = nullptr;
         DWORD style = 0; // without WS_VISIBLE and WS_TABSTOP, which are kept below
         Kind kind = Kind::Other;
-        Place twips;         // its place in the layout, turned into pixels at the DPI
+        Place twips;          // its place in the layout, turned into pixels at the DPI
         bool painted = false; // a caption or line the window paints, without a window
-        bool big = false;    // in the 12-point font
-        bool result = false; // in the results' narrower font
+        bool big = false;     // in the 12-point font
+        bool result = false;  // in the results' narrower font
         bool tabStop = false;
         Text tooltip;
         // The control's text and check state as last written or changed:
@@ -130,10 +130,10 @@ private:
         Text text;
         bool checked = false;
         bool visible = true;
-        bool stopNow = false;      // whether WS_TABSTOP is set now
-        std::vector<Text> entries; // a list's entries
-        int index = -1;            // and its chosen one
-        Plot plot;                 // a picture's
+        bool stopNow = false;       // whether WS_TABSTOP is set now
+        std::vector<Text> entries;  // a list's entries
+        int index = -1;             // and its chosen one
+        Plot plot;                  // a picture's
         WNDPROC original = nullptr; // the system's procedure, where the control is named
     };
     const Named& entry(const Text& name) const; // raises 340 for an unknown name
@@ -181,8 +181,8 @@ private:
     bool m_placed = false;
     int m_pendingLeft = 0, m_pendingTop = 0, m_pendingWidth = 0;
     bool m_moveAsked = false, m_widthAsked = false;
-    bool m_named = false; // controls get their names for screen readers once the window is up
-    int m_frameWidth = 0; // the window's width less its client area's, in pixels
+    bool m_named = false;     // controls get their names for screen readers once the window is up
+    int m_frameWidth = 0;     // the window's width less its client area's, in pixels
     bool m_live = false;      // shown once: controls get their windows as they come into view
     bool m_realizing = false; // a control's window is being made: its notifications are not events
     std::vector<Named> m_controls;
