@@ -460,8 +460,8 @@ void Win32Window::build() {
             // A caption: painted. The results and the wrapping message stay
             // windows, so that what they say is there to be read out.
             n.painted = c.font == layout::Font::Window && !(c.flags & layout::Wrap) && !c.tooltip;
-            // No field in their rows: no prefix matching, so their access
-            // keys lead nowhere (the caption is drawn with its underline all the same).
+            // A label without a field that is a window (the profile's
+            // message) is drawn by the window, with no prefix matching.
             style |= (c.flags & layout::NoKeyTarget) ? SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY
                      : c.font == layout::Font::Result
                          ? SS_LEFTNOWORDWRAP | SS_NOTIFY // "11,17 °" on one line, never two
