@@ -8,6 +8,7 @@
 #include "app/init.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/fonts.h"
+#include "shell/win32/win32window.h"
 #include "shell/win32/wtext.h"
 #include "ui/layout.h"
 
@@ -33,10 +34,9 @@ struct Child {
 };
 std::vector<Child> children;
 
+// The rows glidwerk's window paints rather than making windows for.
 bool painted(const layout::Control& c) {
-    return c.kind == layout::Kind::Line || c.kind == layout::Kind::Frame ||
-           (c.kind == layout::Kind::Label && c.font == layout::Font::Window && !c.tooltip &&
-            !(c.flags & layout::Wrap));
+    return Win32Window::paintsRow(c);
 }
 
 LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -27,8 +27,13 @@ struct Read {
 // read anew every time, into memory kept between reads: a fresh buffer for
 // a big file costs the first touch of all its pages, under Wine some
 // milliseconds a megabyte. Valid until the next read on this thread.
-const Read& readFile(const Text& path) {
+Read& kept() {
     static thread_local Read read;
+    return read;
+}
+
+const Read& readFile(const Text& path) {
+    Read& read = kept();
     platform::System->readFile(path, read.loaded.bytes);
     ini::loadInPlace(read.loaded);
     read.codePage = platform::System->settingsCodePage();
@@ -105,8 +110,7 @@ Result getSectionNames(const Text& path, int size) {
 }
 
 bool readable(const Text& path) {
-    std::string ignored;
-    return platform::System->readFile(path, ignored) != ReadResult::Unreadable;
+    return platform::System->readFile(path, kept().loaded.bytes) != ReadResult::Unreadable;
 }
 
 bool writeString(const Text& path, const Text& section, const Text& key, const Text& value) {

@@ -125,10 +125,7 @@ TEST_P(QtLayout, TheFocusChainFollowsTheTable) {
 // controls without a wire raise none.
 TEST_P(QtLayout, EachControlsEventReachesItsWire) {
     layout::setEventSink(layoutforms::record);
-    if (layout::find(form(), u"flugzeug")) {
-        window.listAdd(u"flugzeug", u"");
-        window.listAdd(u"flugzeug", u"Trainer");
-    }
+    layoutforms::addAircraft(window, form());
     for (const layout::Control& c : form()) {
         SCOPED_TRACE(c.name);
         QWidget* w = window.control(QString::fromLatin1(c.name));

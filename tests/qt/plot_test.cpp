@@ -2,6 +2,7 @@
 // the pixels of the gate rows, and the picture follows each recomputation.
 #include "base/numbers.h"
 #include "calc/profil.h"
+#include "profiles.h"
 #include "shell/qt/plotview.h"
 
 #include <QImage>
@@ -24,15 +25,7 @@ bool pathNear(const QImage& image, double x, double y, int reach) {
 
 TEST(Plot, ThePathPassesThroughTheGateRows) {
     numbers::setFormat({u",", u"-"});
-    flugprofil::Input in;
-    in.start = 35000;
-    in.ziel = 3000;
-    in.mach = 0.78;
-    in.cas = 280;
-    in.bandVert[0] = 1000;
-    in.bandVert[1] = 2000;
-    in.bandVert[2] = 1500;
-    const flugprofil::Result r = flugprofil::compute(in);
+    const flugprofil::Result r = flugprofil::compute(profiles::jetDescent());
     ASSERT_GE(r.plot.gates.size(), 4u);
     PlotView view(nullptr);
     view.resize(696, 160);

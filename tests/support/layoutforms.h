@@ -3,6 +3,7 @@
 // events reach.
 #pragma once
 
+#include "base/controls.h"
 #include "ui/layout.h"
 
 #include <ostream>
@@ -32,6 +33,15 @@ inline std::string nameOf(const Form& f) {
 inline std::vector<const layout::Wire*> raised;
 inline void record(const layout::Wire& wire) {
     raised.push_back(&wire);
+}
+
+// A window with the aircraft list gets an empty entry and one aircraft, so
+// that a choice can be made.
+inline void addAircraft(Controls& window, const layout::Window& form) {
+    if (layout::find(form, u"flugzeug")) {
+        window.listAdd(u"flugzeug", u"");
+        window.listAdd(u"flugzeug", u"Trainer");
+    }
 }
 
 // After a user's action on a control: it raised exactly its wire, or

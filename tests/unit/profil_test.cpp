@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "calc/profil.h"
 #include "fixture.h"
+#include "profiles.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -16,17 +17,7 @@ using flugprofil::Input;
 class Profil : public ::testing::Test {
 protected:
     void SetUp() override { numbers::setFormat({u",", u"-"}); }
-    static Input jet() {
-        Input in;
-        in.start = 35000;
-        in.ziel = 3000;
-        in.mach = 0.78;
-        in.cas = 280;
-        in.bandVert[0] = 1000;
-        in.bandVert[1] = 2000;
-        in.bandVert[2] = 1500;
-        return in;
-    }
+    static Input jet() { return profiles::jetDescent(); }
     static std::vector<std::string> lines(const Input& in) {
         std::vector<std::string> out;
         for (const Text& l : flugprofil::compute(in).lines)

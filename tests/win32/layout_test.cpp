@@ -304,10 +304,7 @@ TEST_P(Win32Layout, TheChildrenStandInTheTablesOrder) {
 
 TEST_P(Win32Layout, EachControlsNotificationReachesItsWire) {
     layout::setEventSink(layoutforms::record);
-    if (layout::find(form(), u"flugzeug")) {
-        window.listAdd(u"flugzeug", u"");
-        window.listAdd(u"flugzeug", u"Trainer");
-    }
+    layoutforms::addAircraft(window, form());
     for (const layout::Control& c : form()) {
         SCOPED_TRACE(c.name);
         HWND w = get(c.name);

@@ -25,6 +25,11 @@ constexpr int DropDownHeight = 3000;
 
 const UINT NameControlsMessage = WM_APP + 1;
 
+wchar_t upper(wchar_t c) {
+    return static_cast<wchar_t>(
+        reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
+}
+
 // The access key of a caption: the character after a single "&", upper-case; 0 for none.
 wchar_t accessKeyOf(TextView caption) {
     for (size_t i = 0; i + 1 < caption.size(); ++i) {
@@ -34,8 +39,7 @@ wchar_t accessKeyOf(TextView caption) {
             ++i;
             continue;
         }
-        return static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(
-            static_cast<UINT_PTR>(static_cast<wchar_t>(caption[i + 1]))))));
+        return upper(static_cast<wchar_t>(caption[i + 1]));
     }
     return 0;
 }
@@ -380,8 +384,7 @@ bool Win32Window::accessKey(const MSG& m) {
              (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
             return false;
     }
-    const wchar_t key = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharUpperW(
-        reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(static_cast<wchar_t>(m.wParam))))));
+    const wchar_t key = upper(static_cast<wchar_t>(m.wParam));
     for (const Named& n : m_controls) {
         if (!n.painted || n.kind != Kind::Label || !n.row->buddy || !n.visible || !inView(n) ||
             (n.row->flags & layout::NoKeyTarget) || accessKeyOf(n.text) != key)
@@ -401,6 +404,18 @@ bool Win32Window::has(const Text& name) const {
         if (n.name == name)
             return true;
     return false;
+}
+
+bool Win32Window::paintsRow(const layout::Control& c) {
+    switch (c.kind) {
+    case layout::Kind::Line:
+    case layout::Kind::Frame:
+        return true;
+    case layout::Kind::Label:
+        return c.font == layout::Font::Window && !(c.flags & layout::Wrap) && !c.tooltip;
+    default:
+        return false;
+    }
 }
 
 bool Win32Window::paints(const Text& name) const {
@@ -457,9 +472,7 @@ void Win32Window::build() {
         case layout::Kind::Label:
             n.windowClass = L"STATIC";
             n.kind = Kind::Label;
-            // A caption: painted. The results and the wrapping message stay
-            // windows, so that what they say is there to be read out.
-            n.painted = c.font == layout::Font::Window && !(c.flags & layout::Wrap) && !c.tooltip;
+            n.painted = paintsRow(c);
             // A label without a field that is a window (the profile's
             // message) is drawn by the window, with no prefix matching.
             style |= (c.flags & layout::NoKeyTarget) ? SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY
@@ -506,7 +519,7 @@ void Win32Window::build() {
         case layout::Kind::Line:
             n.windowClass = L"STATIC";
             n.kind = Kind::Other;
-            n.painted = true;
+            n.painted = paintsRow(c);
             break;
         case layout::Kind::Check:
             n.windowClass = L"BUTTON";

@@ -40,6 +40,11 @@ public:
     bool has(const Text& name) const;
     // Whether the window paints the control rather than giving it a window.
     bool paints(const Text& name) const;
+    // Which rows of a layout are painted: the lines, the frames, and the
+    // captions (a label in the window's font without a tooltip that does
+    // not wrap); the results and the wrapping message stay windows, so
+    // that what they say is there to be read out.
+    static bool paintsRow(const layout::Control& row);
     // A painted label's access key, as the dialog manager takes a label's:
     // Alt and the key (or the key alone where the focus takes no
     // characters) focuses the control the label leads to. True when the
