@@ -1,6 +1,7 @@
 #include "app/globals.h"
 
 #include "base/controls.h"
+#include "base/errors.h"
 #include "base/numbers.h"
 #include "base/platform.h"
 #include "base/tools.h"
@@ -71,6 +72,64 @@ void SetGlobals() {
     });
 }
 
+bool SystemInstall() {
+    try {
+        System->fileLength(tools::Add_AppPath(keys::SystemInstallMarker));
+        return true;
+    } catch (const err::Error&) {
+        return false;
+    }
+}
+
+namespace {
+
+bool exists(const Text& path) {
+    try {
+        System->fileLength(path);
+        return true;
+    } catch (const err::Error&) {
+        return false;
+    }
+}
+
+// The user's settings file of a system install, copied from the delivered
+// one when there is none yet. Empty after saying why when it cannot be made;
+// the delivered path when that file is missing, so the report names it.
+Text userSettingsFile(const Text& delivered) {
+    const Text configDir = System->userConfigDir();
+    if (configDir.empty()) {
+        System->messageBox(keys::IniFileName +
+                               u": Kein Ordner für die eigenen Einstellungen bekannt (HOME) !",
+                           tools::AppTitle, MessageIcon::Stop);
+        return Text();
+    }
+    const Text sep = System->pathSeparator();
+    const Text folder = configDir + sep + keys::UserSettingsFolder;
+    const Text path = folder + sep + keys::IniFileName;
+    if (exists(path))
+        return path;
+    std::string bytes;
+    if (System->readFile(delivered, bytes) != ReadResult::Ok)
+        return delivered;
+    bool made = System->makeDir(folder);
+    if (made) {
+        // Two first starts at once: the one that holds the file copies it,
+        // the other finds the copy and leaves it.
+        const auto hold = System->holdForWriting(path);
+        made = hold && (exists(path) || System->writeFile(path, bytes));
+    }
+    if (!made) {
+        System->messageBox(keys::IniFileName +
+                               u": Eigene Einstellungsdatei kann nicht angelegt werden !\n\n" +
+                               path,
+                           tools::AppTitle, MessageIcon::Stop);
+        return Text();
+    }
+    return path;
+}
+
+} // namespace
+
 Text Get_Inifile() {
     // The trap's title carries the path as far as it was built, so it is
     // written out here rather than armed with a fixed title.
@@ -78,6 +137,11 @@ Text Get_Inifile() {
     Text result;
     try {
         path = tools::Add_AppPath(keys::IniFileName);
+        if (SystemInstall()) {
+            path = userSettingsFile(path);
+            if (path.empty())
+                return result;
+        }
         System->fileLength(path); // only whether the file exists matters
         if (!profile::readable(path)) {
             // Not the same as a file without [COMMON]: say what is wrong and where.

@@ -37,8 +37,12 @@ void reset(Controls* window, Platform* system, std::function<Controls*()> makePr
 // Sets the globals from the window and the settings file.
 void SetGlobals();
 
-// The settings file's full path beside the executable; the empty text after
-// reporting it when there is no such file.
+// The settings file's full path beside the executable (in a system install
+// the user's copy, made from the delivered file at the first start); the
+// empty text after reporting it when there is no such file.
 Text Get_Inifile();
+
+// Whether the program folder is a system install's (its marker stands there).
+bool SystemInstall();
 
 } // namespace globals

@@ -84,6 +84,13 @@ public:
     // moment. Nothing when it cannot be had in that time.
     virtual std::unique_ptr<FileHold> holdForWriting(const Text& path) = 0;
 
+    // Where the user's own settings go when the program folder is a system
+    // install's: the user's configuration folder (~/.config on Linux,
+    // %APPDATA% on Windows); empty when the system names none.
+    virtual Text userConfigDir() const = 0;
+    // Makes the folder and its missing parents; true when it is a folder afterwards.
+    virtual bool makeDir(const Text& path) = 0;
+
     // The user's number format, and the code page of the settings file.
     virtual numbers::NumberFormat numberFormat() const = 0;
     virtual SettingsCodePage settingsCodePage() const = 0;

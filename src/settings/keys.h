@@ -7,6 +7,11 @@ namespace keys {
 
 inline const Text IniFileName = u"glidwerk.ini";
 inline const Text HelpFileName = u"glidwerk.txt";
+// Beside the program in a system-wide install (the Debian package): the
+// program folder is not the user's, so the settings file is the user's own
+// copy in their configuration folder, in a folder of this name.
+inline const Text SystemInstallMarker = u"glidwerk.system";
+inline const Text UserSettingsFolder = u"glidwerk";
 inline const Text Common = u"COMMON";
 
 // Start settings and window position.

@@ -219,7 +219,12 @@ void pbCopyright_Click() {
                           numbers::intText(v.revision) + crlf + crlf + u"by " + v.companyName +
                           u": " + v.legalCopyright + u' ' + v.legalTrademarks + crlf + crlf +
                           v.comments;
-        System->messageBox(text, tools::AppTitle, MessageIcon::None);
+        // A system install keeps the user's settings away from the program:
+        // say where, since the folder beside the program holds only the delivered file.
+        const Text where = globals::SystemInstall() && !globals::IniFile.empty()
+                               ? crlf + crlf + u"Einstellungen: " + globals::IniFile
+                               : Text();
+        System->messageBox(text + where, tools::AppTitle, MessageIcon::None);
     });
 }
 

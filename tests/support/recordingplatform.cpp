@@ -60,6 +60,10 @@ std::unique_ptr<FileHold> RecordingPlatform::holdForWriting(const Text& path) {
     return files::holdForWriting(native(path));
 }
 
+bool RecordingPlatform::makeDir(const Text& path) {
+    return !writesFail && files::makeFolders(native(path));
+}
+
 int RecordingPlatform::getVersionEx(OsVersionInfo& info) {
     if (kernel32Missing)
         err::raise(err::FileNotFound);

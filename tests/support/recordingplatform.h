@@ -38,6 +38,8 @@ public:
     ReadResult readFile(const Text& path, std::string& bytes) const override;
     bool writeFile(const Text& path, const std::string& bytes) override;
     std::unique_ptr<FileHold> holdForWriting(const Text& path) override;
+    Text userConfigDir() const override { return configDir; }
+    bool makeDir(const Text& path) override;
     numbers::NumberFormat numberFormat() const override { return format; }
     SettingsCodePage settingsCodePage() const override { return codePage; }
     double screenWidth() const override { return screenW; }
@@ -63,6 +65,7 @@ public:
     Text windowsDir = u"C:\\WINDOWS";
     bool windowsDirFails = false;
     Text cwd = u"C:\\";
+    Text configDir;          // the user's configuration folder, for a system install
     bool writesFail = false; // every file write fails, as in a folder nothing may be written to
 
     int beeps = 0;

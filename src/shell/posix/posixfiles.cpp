@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -287,6 +288,38 @@ std::unique_ptr<FileHold> holdForWriting(const std::string& path) {
     }
     ::close(fd);
     return nullptr;
+}
+
+bool makeFolders(const std::string& path) {
+    struct stat st {};
+    if (path.empty())
+        return false;
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const size_t cut = path.find_last_of('/');
+    if (cut != std::string::npos && cut > 0 && !makeFolders(path.substr(0, cut)))
+        return false;
+    // Another instance may make it at the same moment.
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string userConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') // a relative value is to be ignored
+        return xdg;
+    const char* home = std::getenv("HOME");
+    std::string folder = home && home[0] == '/' ? home : "";
+    if (folder.empty()) {
+        if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+            folder = pw->pw_dir;
+    }
+    if (folder.empty())
+        return folder;
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder + "/.config";
 }
 
 } // namespace files

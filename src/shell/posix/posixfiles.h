@@ -23,4 +23,12 @@ bool writeWhole(const std::string& path, std::string_view bytes);
 // Waits up to five seconds for another holder; nothing after that.
 std::unique_ptr<FileHold> holdForWriting(const std::string& path);
 
+// Makes the folder and any missing parents, private to the user (0700, as
+// the user's configuration folders are); true when it is a folder afterwards.
+bool makeFolders(const std::string& path);
+
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, else ~/.config; empty when no home is known.
+std::string userConfigFolder();
+
 } // namespace files

@@ -108,6 +108,14 @@ std::unique_ptr<FileHold> QtPlatform::holdForWriting(const Text& path) {
     return files::holdForWriting(nativePath(path));
 }
 
+Text QtPlatform::userConfigDir() const {
+    return text::fromFileName(files::userConfigFolder());
+}
+
+bool QtPlatform::makeDir(const Text& path) {
+    return files::makeFolders(nativePath(path));
+}
+
 numbers::NumberFormat QtPlatform::numberFormat() const {
     const QLocale locale;
     numbers::NumberFormat format;

@@ -245,4 +245,32 @@ std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
     return nullptr;
 }
 
+bool makeFolders(const std::wstring& path) {
+    if (path.empty())
+        return false;
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const size_t cut = path.find_last_of(L"\\/");
+    // A drive's root ("C:") or a share's name is never made here.
+    if (cut != std::wstring::npos && cut > 2 && !makeFolders(path.substr(0, cut)))
+        return false;
+    if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring userConfigFolder() {
+    const DWORD n = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+    if (n == 0)
+        return {};
+    std::wstring folder(n, L'\0');
+    const DWORD got = GetEnvironmentVariableW(L"APPDATA", folder.data(), n);
+    if (got == 0 || got >= n)
+        return {};
+    folder.resize(got);
+    return folder;
+}
+
 } // namespace files

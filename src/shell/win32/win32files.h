@@ -22,4 +22,11 @@ bool writeWhole(const std::wstring& path, std::string_view bytes);
 // up to five seconds for another holder; nothing after that.
 std::unique_ptr<FileHold> holdForWriting(const std::wstring& path);
 
+// Makes the folder and any missing parents; true when it is a folder afterwards.
+bool makeFolders(const std::wstring& path);
+
+// The user's roaming application-data folder (%APPDATA%); empty when the
+// system names none.
+std::wstring userConfigFolder();
+
 } // namespace files

@@ -170,6 +170,14 @@ std::unique_ptr<FileHold> Win32Platform::holdForWriting(const Text& path) {
     return files::holdForWriting(wide(path));
 }
 
+Text Win32Platform::userConfigDir() const {
+    return fromWide(files::userConfigFolder());
+}
+
+bool Win32Platform::makeDir(const Text& path) {
+    return files::makeFolders(wide(path));
+}
+
 numbers::NumberFormat Win32Platform::numberFormat() const {
     numbers::NumberFormat format;
     wchar_t buffer[16];

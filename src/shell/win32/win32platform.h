@@ -22,6 +22,8 @@ public:
     ReadResult readFile(const Text& path, std::string& bytes) const override;
     bool writeFile(const Text& path, const std::string& bytes) override;
     std::unique_ptr<FileHold> holdForWriting(const Text& path) override;
+    Text userConfigDir() const override;
+    bool makeDir(const Text& path) override;
     numbers::NumberFormat numberFormat() const override;
     SettingsCodePage settingsCodePage() const override;
     double screenWidth() const override;
