@@ -40,8 +40,10 @@ trap cleanup EXIT
 version=$(sed -n 's/^project(glidwerk VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 newer=$version+rebuild1
-"$src/scripts/package" >"$work/package.log" 2>&1 || fail "scripts/package failed: $(tail -20 "$work/package.log")"
-"$src/scripts/package" --deb-version "$newer" >>"$work/package.log" 2>&1 ||
+# Built as the user who asked for the test through sudo, so the build folder stays theirs.
+as_builder() { if [ -n "${SUDO_USER:-}" ]; then runuser -u "$SUDO_USER" -- "$@"; else "$@"; fi; }
+as_builder "$src/scripts/package" >"$work/package.log" 2>&1 || fail "scripts/package failed: $(tail -20 "$work/package.log")"
+as_builder "$src/scripts/package" --deb-version "$newer" >>"$work/package.log" 2>&1 ||
     fail "scripts/package --deb-version failed: $(tail -20 "$work/package.log")"
 deb=$src/build-release/glidwerk_${version}_$arch.deb
 deb_newer=$src/build-release/glidwerk_${newer}_$arch.deb
