@@ -40,7 +40,9 @@ listed() { "$wine" uninstaller --list 2>/dev/null | tr -d '\r'; }
 win_folder() { "$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
 unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
-# The display before Wine's first process, whose desktop every later window uses.
+# The display before Wine's first process, whose desktop every later window
+# uses: no Wine process of an earlier test may be left on a display now gone.
+"${wine%/*}/wineserver" -k 2>/dev/null || true
 start_display 1920x1080 || fail "no display"
 msiexec /i "$msi"
 app=$(unix_path "$(win_folder LOCALAPPDATA)")/Programs/glidwerk

@@ -46,7 +46,7 @@ TEST_F(SystemInstall, TheFirstStartCopiesTheDeliveredFileAndLaterStartsKeepTheUs
     EXPECT_EQ(readBytes(program + "/glidwerk.ini"), Delivered);
 }
 
-TEST_F(SystemInstall, TheStoreGoesIntoTheUsersCopyAndTheAboutBoxSaysWhere) {
+TEST_F(SystemInstall, StoreAndIniUseTheUsersCopyAndTheAboutBoxSaysWhere) {
     globals::IniFile = globals::Get_Inifile();
     window.listAdd(u"flugzeug", u"");
     window.listAdd(u"flugzeug", u"Trainer");
@@ -55,6 +55,10 @@ TEST_F(SystemInstall, TheStoreGoesIntoTheUsersCopyAndTheAboutBoxSaysWhere) {
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_NE(readBytes(userFile()).find("DefaultPlane=\"Trainer\"\r\n"), std::string::npos);
     EXPECT_EQ(readBytes(program + "/glidwerk.ini"), Delivered);
+
+    FormMain::pbIni_Click(); // opens the user's copy, not the delivered file
+    ASSERT_EQ(platform.launches.size(), 1u);
+    EXPECT_EQ(platform.launches[0].path, userPath());
 
     FormMain::pbCopyright_Click();
     ASSERT_EQ(platform.messages.size(), 1u);
