@@ -149,6 +149,12 @@ move_and_close() {
     at_origin() { [ "$(origin)" = "$1" ]; }
     waitfor at_origin 300,200 || fail "the window did not move: $(origin)"
     xdotool windowactivate --sync "$window" 2>/dev/null || true
+    close_window "$1"
+}
+
+# Closes the active window with Alt+F4 and waits up to ten seconds for the
+# program to end: APP_PID.
+close_window() {
     xdotool key --clearmodifiers alt+F4
     for _ in $(seq 100); do
         kill -0 "$1" 2>/dev/null || break

@@ -84,14 +84,6 @@ run_glidwerk() {
     find_app_window "$app_pid" "$title" 150
     xdotool windowactivate --sync "$window"
 }
-close_glidwerk() {
-    xdotool key --clearmodifiers alt+F4
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end when its window was closed"; fi
-}
 user_ini=$work/home/.config/glidwerk/glidwerk.ini
 
 run_glidwerk
@@ -108,7 +100,7 @@ sleep 0.5
 xdotool mousemove --window "$window" 515 23 click 1 # √
 stored() { grep -q '^DefaultPlane="[^"]' "$user_ini"; }
 waitfor stored || fail "√ stored nothing in $user_ini"
-close_glidwerk
+close_window "$app_pid"
 plane=$(sed -n 's/^DefaultPlane="\(.*\)"\r\{0,1\}$/\1/p' "$user_ini")
 grep -qF "[$plane]" "$user_ini" || fail "the stored default \"$plane\" is no aircraft of the file"
 grep -q '^WindowPositionX=' "$user_ini" || fail "no window position in the user's file"
@@ -127,7 +119,7 @@ cmp -s "$work/user.ini" "$user_ini" || fail "the upgrade changed the user's file
 run_glidwerk
 # A stored default aircraft opens the window wide with it.
 waitfor has_size 531x236 || fail "after the upgrade the window opens at $(size), not wide with \"$plane\""
-close_glidwerk
+close_window "$app_pid"
 
 # --- Remove: the program goes, the user's file stays. -------------------------
 cp -p "$user_ini" "$work/user.ini"
