@@ -299,7 +299,7 @@ void BM_ProfileLongest(benchmark::State& state) {
     in.jetztEntfernung = 100;
     for (auto _ : state) {
         const flugprofil::Result r = flugprofil::compute(in);
-        if (!r.error.empty()) {
+        if (r.error) {
             state.SkipWithError("the longest case has an error");
             break;
         }

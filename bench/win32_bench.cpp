@@ -22,6 +22,7 @@
 #include "shell/win32/win32platform.h"
 #include "shell/win32/win32window.h"
 #include "ui/formmain_handlers.h"
+#include "ui/layout.h"
 #include "win32_bare.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ int wmain(int argc, wchar_t** argv) {
     platform.owner = window.hwnd();
     globals::reset(&window, &platform);
     if (mode == L"phases") { // the load's steps one by one
-        init::InitApp();
+        init::InitApp(layout::formMainTextReads());
         const double t2 = nowUs();
         window.show();
         const double t3 = nowUs();

@@ -41,20 +41,20 @@ const char* const PanelControls[] = {"flugzeug", "Option2(0)",  "Option2(1)", "i
 
 } // namespace
 
-void InitApp() {
-    tools::trap(u"InitApp", [] {
+void InitApp(const std::vector<keys::WindowText>& texts) {
+    tools::trap(u"InitApp", [&] {
         globals::SetGlobals();
-        GetCommons();
+        GetCommons(texts);
         SetWindowStartupAndPosition();
     });
 }
 
-void GetCommons() {
-    tools::trap(u"GetCommons", [] {
+void GetCommons(const std::vector<keys::WindowText>& texts) {
+    tools::trap(u"GetCommons", [&] {
         if (!api::API_ExistsProfileSection(IniFile, keys::Common))
             sectionMessage(keys::Common);
 
-        for (const keys::WindowText& t : keys::WindowTexts) {
+        for (const keys::WindowText& t : texts) {
             const Text value = common(text::fromLatin1(t.key));
             if (t.tooltip)
                 MainForm->setToolTip(text::fromLatin1(t.control), value);

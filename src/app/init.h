@@ -3,12 +3,16 @@
 #pragma once
 
 #include "base/text.h"
+#include "settings/keys.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace init {
 
-void InitApp();
-void GetCommons();
+// The window's texts are read in the order given (the layout's).
+void InitApp(const std::vector<keys::WindowText>& texts);
+void GetCommons(const std::vector<keys::WindowText>& texts);
 
 void FillPlanesComboBox(const Text& defaultName);
 void SetPlaneValues(const Text& section);

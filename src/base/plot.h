@@ -1,7 +1,10 @@
 // A profile's picture as the core computes it: altitude over distance in
-// flight order, with the marks to draw on it. Each shell scales it to its
-// box and draws it; nothing here knows about pixels.
+// flight order, with the marks to draw on it and every text it shows, in the
+// platform's number format. Each shell scales it to its box and draws it;
+// nothing here knows about pixels, and no shell makes a text of a number.
 #pragma once
+
+#include "base/text.h"
 
 #include <vector>
 
@@ -10,14 +13,25 @@ struct PlotPoint {
     double y; // ft
 };
 
+// The crossover and 10 000 ft, where inside, with their labels.
+struct PlotMark {
+    PlotPoint at;
+    Text label; // "Mach/CAS", "FL100"
+};
+
 struct Plot {
     std::vector<PlotPoint> path;  // the bands and level segments, in flight order
     std::vector<PlotPoint> gates; // the gate table's rows, drawn as ticks
-    std::vector<PlotPoint> marks; // the crossover and 10 000 ft, where inside
+    std::vector<PlotMark> marks;
     bool hasNow = false;
     PlotPoint now{0, 0}; // the current position
     double length = 0;   // NM from the start of the flight to its end
     double low = 0, high = 0;
+    // At the left edge, beside their heights: "35800 ft", "3000 ft".
+    Text highText, lowText;
+    // Under the flight's start and end: the distances from the low end
+    // ("130,4 NM" and "0 NM" in a descent; a climb mirrors them).
+    Text startText, endText;
     bool empty() const { return path.empty(); }
 };
 
@@ -34,3 +48,16 @@ struct PlotFrame {
         return height - margin - (height - 2 * margin) * (ft - p.low) / span;
     }
 };
+
+// The picture's look, the same in both editions: colours as 0xRRGGBB, the
+// margin around the path and the texts' height, in pixels at 96 DPI.
+namespace plotlook {
+inline constexpr unsigned Paper = 0xFFFFFF;
+inline constexpr unsigned Border = 0xA0A0A0;
+inline constexpr unsigned Path = 0x000080;
+inline constexpr unsigned Tick = 0x606060;
+inline constexpr unsigned Mark = 0x008000;
+inline constexpr unsigned Now = 0xC00000;
+inline constexpr int Margin = 28;
+inline constexpr int TextHeight = 10;
+} // namespace plotlook

@@ -3,11 +3,14 @@
 // speed-change segments, wind, and one of three unknowns (the distance, a
 // common rate, a common angle); the result box's lines, the messages and the
 // picture. Plain data in, plain data out: the profile window's handlers
-// read the fields and write the results.
+// read the fields and write the results. The plan itself is in plan.h, the
+// atmosphere in atmosphaere.h, the number texts in anzeige.h.
 #pragma once
 
 #include "base/plot.h"
 #include "base/text.h"
+#include "calc/anzeige.h"
+#include "calc/atmosphaere.h"
 
 #include <optional>
 #include <vector>
@@ -17,65 +20,66 @@ namespace flugprofil {
 // The bands, in the order of their fields: 0 oben, 1 Mitte, 2 unten.
 constexpr int Oben = 0, Mitte = 1, Unten = 2;
 
+// What is computed from the rest.
+enum class Unknown {
+    Distance, // to the TOD or TOC, from each band's rate or angle
+    Rate,     // one rate for every band, for a given distance
+    Angle,    // one angle for every band, for a given distance
+};
+
+// The design's message codes: errors E0–E10, hints W1–W4.
+enum class Code { E0, E1, E2, E3, E4, E5, E6, E7, E8, E9, E10, W1, W2, W3, W4 };
+
+struct Message {
+    Code code;
+    Text text; // without "Fehler: " or "Hinweis: "
+};
+
 struct Input {
-    int unknown = 0; // 0 distance, 1 common rate for a given distance, 2 common angle
-    double start = 0;
-    double ziel = 0;
-    std::optional<double> entfernung;
+    Unknown unknown = Unknown::Distance;
+    double start = 0;                 // ft
+    double ziel = 0;                  // ft
+    std::optional<double> entfernung; // NM, for Unknown::Rate and Unknown::Angle
     std::optional<double> mach;
-    std::optional<double> cas;
-    bool limit = true; // 250 kt CAS below 10 000 ft
-    std::optional<double> k;
-    std::optional<double> zielfahrt;
-    std::optional<double> isa;
-    std::optional<double> wind;
+    std::optional<double> cas;       // kt
+    bool limit = true;               // 250 kt CAS below 10 000 ft
+    std::optional<double> k;         // NM per 10 kt
+    std::optional<double> zielfahrt; // kt
+    std::optional<double> isa;       // °C
+    std::optional<double> wind;      // kt, + headwind
     std::optional<double> bandWind[3];
     std::optional<double> bandGs[3];
-    std::optional<double> bandVert[3]; // a rate, or an angle where bandAngle is set
+    std::optional<double> bandVert[3]; // ft/min, or an angle in degrees where bandAngle is set
     bool bandAngle[3] = {false, false, false};
-    std::optional<double> jetztHoehe;
-    std::optional<double> jetztEntfernung;
-    std::optional<double> hilfeGs;
-    double maxDescentRate = 3000;
-    double maxClimbRate = 3000;
-    double maxAngle = 6;
+    std::optional<double> jetztHoehe;      // ft
+    std::optional<double> jetztEntfernung; // NM
+    std::optional<double> hilfeGs;         // kt
+    double maxDescentRate = 3000;          // ft/min
+    double maxClimbRate = 3000;            // ft/min
+    double maxAngle = 6;                   // degrees
 };
 
 struct Result {
-    Text error;                 // without "Fehler: "; empty when the plan holds
-    std::vector<Text> warnings; // without "Hinweis: "
-    std::vector<Text> lines;    // the result box, empty with an error
-    Plot plot;                  // empty with an error
+    std::optional<Message> error; // nothing when the plan holds
+    std::vector<Message> warnings;
+    std::vector<Text> lines; // the result box, empty with an error
+    Plot plot;               // empty with an error
 };
 
 Result compute(const Input& in);
 
 // The pieces the result is made of, for tests and the picture: the total
 // distance and time, the common rate or angle, the distance of an altitude
-// and the altitude at a distance (both from the profile's low end).
+// and the altitude at a distance (both from the profile's low end). Each is
+// nothing for a profile with an error.
 struct Numbers {
     double distance = 0; // NM
     double minutes = 0;
-    double rate = 0;  // unknown 1
-    double angle = 0; // unknown 2, degrees
+    double rate = 0;  // Unknown::Rate, ft/min
+    double angle = 0; // Unknown::Angle, degrees
 };
-// The numbers of a profile without an error; nothing when it has one.
 std::optional<Numbers> numbersOf(const Input& in);
-double distanceOfAltitude(const Input& in, double altitude);
-double altitudeAtDistance(const Input& in, double distance);
-
-// The atmosphere and the speeds (ISA deviation in °C, altitudes in ft).
-double tasFromCas(double cas, double altitudeFt, double isa);
-double tasFromMach(double mach, double altitudeFt, double isa);
-double casFromMach(double mach, double altitudeFt);
-double crossover(double cas, double mach);
-
-// Numbers as the window shows them: ties to even, the platform's decimal
-// separator, no grouping, a "-" minus.
-Text fixed(double value, int decimals);
-Text minutesText(double minutes); // m:ss
-Text tens(double value);          // to 10
-Text whole(double value);
-Text machText(double mach);
+std::optional<double> distanceOfAltitude(const Input& in, double altitude);
+std::optional<double> altitudeAtDistance(const Input& in, double distance);
 
 } // namespace flugprofil

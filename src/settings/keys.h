@@ -41,34 +41,12 @@ inline const Text TextLandingConfiguration = u"TextLandingConfiguration";
 inline const Text TextStartConfiguration = u"TextStartConfiguration";
 inline const Text TextSpeedInfoDeparture = u"TextSpeedInfoDeparture";
 
-// The window's texts read at start: key, control, and whether it sets the
-// caption or the tooltip. A label's key is its control name.
+// A window's text read from [COMMON]: its key, the control, and whether it
+// sets the caption or the tooltip.
 struct WindowText {
     const char* key;
     const char* control;
     bool tooltip;
-};
-
-inline constexpr WindowText WindowTexts[] = {
-    {"LabelDistance", "LabelDistance", false},
-    {"LabelHeightDifference", "LabelHeightDifference", false},
-    {"LabelVelocityInKts", "LabelVelocityInKts", false},
-    {"LabelRateInFtMin", "LabelRateInFtMin", false},
-    {"LabelAngelInDegrees", "LabelAngelInDegrees", false},
-    {"LabelTime", "LabelTime", false},
-    {"LabelPlane", "LabelPlane", false},
-    {"TooltipOptionDistance", "Option1(0)", true},
-    {"TooltipOptionHeightDifference", "Option1(1)", true},
-    {"TooltipOptionVelocityInKts", "Option1(2)", true},
-    {"TooltipOptionRateInFtMin", "Option1(3)", true},
-    {"TooltipDistance", "entfernung", true},
-    {"TooltipHeightDifference", "hoehe", true},
-    {"TooltipVelocityInKts", "geschwindigkeit", true},
-    {"TooltipRateInFtMin", "rate", true},
-    {"TooltipAngelInDegrees", "rate_grad", true},
-    {"TooltipTime", "dauer", true},
-    {"TooltipButtonShowMore", "pbMore", true},
-    {"TooltipPlane", "flugzeug", true},
 };
 
 // The profile window's optional keys: numbers read locale-independently,
@@ -92,68 +70,5 @@ inline const Text ProfileSpeedLimit250 = u"ProfileSpeedLimit250";
 inline const Text ProfileMaxDescentRate = u"ProfileMaxDescentRate";
 inline const Text ProfileMaxClimbRate = u"ProfileMaxClimbRate";
 inline const Text TooltipButtonProfile = u"TooltipButtonProfile";
-
-// The profile window's texts in [COMMON], read when it first opens; a key
-// that is missing or empty keeps the built-in text.
-inline constexpr WindowText ProfileTexts[] = {
-    {"LabelProfileUnknown", "LabelProfileUnknown", false},
-    {"LabelProfileUnknownDistance", "Option3(0)", false},
-    {"LabelProfileUnknownRate", "Option3(1)", false},
-    {"LabelProfileUnknownAngle", "Option3(2)", false},
-    {"LabelProfileStart", "LabelProfileStart", false},
-    {"LabelProfileTarget", "LabelProfileTarget", false},
-    {"LabelProfileDistance", "LabelProfileDistance", false},
-    {"LabelProfileMach", "LabelProfileMach", false},
-    {"LabelProfileCas", "LabelProfileCas", false},
-    {"LabelProfileLimit", "p_limit", false},
-    {"LabelProfileSpeedChange", "LabelProfileSpeedChange", false},
-    {"LabelProfileTargetCas", "LabelProfileTargetCas", false},
-    {"LabelProfileIsa", "LabelProfileIsa", false},
-    {"LabelProfileWind", "LabelProfileWind", false},
-    {"LabelProfileUpper", "LabelProfileUpper", false},
-    {"LabelProfileMiddle", "LabelProfileMiddle", false},
-    {"LabelProfileLower", "LabelProfileLower", false},
-    {"LabelProfileBandWind", "LabelProfileBandWind", false},
-    {"LabelProfileBandGs", "LabelProfileBandGs", false},
-    {"LabelProfileBandRate", "LabelProfileBandRate", false},
-    {"LabelProfileBandAngle", "LabelProfileBandAngle", false},
-    {"LabelProfileAngleUpper", "p_winkel_oben", false},
-    {"LabelProfileAngleMiddle", "p_winkel_mitte", false},
-    {"LabelProfileAngleLower", "p_winkel_unten", false},
-    {"LabelProfileNowAltitude", "LabelProfileNowAltitude", false},
-    {"LabelProfileNowDistance", "LabelProfileNowDistance", false},
-    {"LabelProfileHelperGs", "LabelProfileHelperGs", false},
-    {"LabelProfileResult", "LabelProfileResult", false},
-    {"TooltipProfileUnknownDistance", "Option3(0)", true},
-    {"TooltipProfileUnknownRate", "Option3(1)", true},
-    {"TooltipProfileUnknownAngle", "Option3(2)", true},
-    {"TooltipProfileStart", "p_start", true},
-    {"TooltipProfileTarget", "p_ziel", true},
-    {"TooltipProfileDistance", "p_entfernung", true},
-    {"TooltipProfileMach", "p_mach", true},
-    {"TooltipProfileCas", "p_cas", true},
-    {"TooltipProfileLimit", "p_limit", true},
-    {"TooltipProfileSpeedChange", "p_k", true},
-    {"TooltipProfileTargetCas", "p_zielfahrt", true},
-    {"TooltipProfileIsa", "p_isa", true},
-    {"TooltipProfileWind", "p_wind", true},
-    {"TooltipProfileWindUpper", "p_wind_oben", true},
-    {"TooltipProfileWindMiddle", "p_wind_mitte", true},
-    {"TooltipProfileWindLower", "p_wind_unten", true},
-    {"TooltipProfileGsUpper", "p_gs_oben", true},
-    {"TooltipProfileGsMiddle", "p_gs_mitte", true},
-    {"TooltipProfileGsLower", "p_gs_unten", true},
-    {"TooltipProfileRateUpper", "p_vert_oben", true},
-    {"TooltipProfileRateMiddle", "p_vert_mitte", true},
-    {"TooltipProfileRateLower", "p_vert_unten", true},
-    {"TooltipProfileAngleUpper", "p_winkel_oben", true},
-    {"TooltipProfileAngleMiddle", "p_winkel_mitte", true},
-    {"TooltipProfileAngleLower", "p_winkel_unten", true},
-    {"TooltipProfileNowAltitude", "p_jetzt_hoehe", true},
-    {"TooltipProfileNowDistance", "p_jetzt_entfernung", true},
-    {"TooltipProfileHelperGs", "p_hilfe_gs", true},
-    {"TooltipProfileResult", "p_ergebnis", true},
-    {"TooltipProfilePicture", "p_bild", true},
-};
 
 } // namespace keys

@@ -12,6 +12,7 @@
 #include "settings/profile.h"
 #include "ui/api_system.h"
 #include "ui/formprofil_handlers.h"
+#include "ui/layout.h"
 
 #include <cmath>
 
@@ -56,7 +57,7 @@ Text wholeTwips(double edge) {
 
 void Form_Load() {
     tools::trap(u"Form_Load", [] {
-        init::InitApp();
+        init::InitApp(layout::formMainTextReads());
         MainForm->show();
         FocusDefaultEditingItem();
     });

@@ -7,7 +7,9 @@
 #include "base/tools.h"
 #include "calc/profil.h"
 #include "settings/api.h"
+#include "settings/keynumber.h"
 #include "settings/keys.h"
+#include "ui/layout.h"
 
 #include <cmath>
 #include <limits>
@@ -20,6 +22,8 @@ using globals::ProfilForm;
 
 namespace {
 
+using flugprofil::Input;
+
 // The fields are being filled from the settings: one computation at the end.
 bool g_filling = false;
 // What the window takes from the settings besides its fields.
@@ -27,51 +31,97 @@ double g_maxDescent = 3000;
 double g_maxClimb = 3000;
 std::vector<Text> g_notes; // values of the settings file that could not be read
 
-// A number field of the window, in Tab order, with the label (and the
-// band's column header) that names it in a message.
-struct Field {
-    const char16_t* name;
-    const char16_t* label;
-    const char16_t* column; // nullptr outside the band table
+// A profile key: its built-in value, and whether it may be negative.
+struct Key {
+    const Text& name;
+    std::optional<double> fallback;
+    bool minus;
 };
 
-const Field Fields[] = {
-    {u"p_start", u"LabelProfileStart", nullptr},
-    {u"p_ziel", u"LabelProfileTarget", nullptr},
-    {u"p_entfernung", u"LabelProfileDistance", nullptr},
-    {u"p_mach", u"LabelProfileMach", nullptr},
-    {u"p_cas", u"LabelProfileCas", nullptr},
-    {u"p_k", u"LabelProfileSpeedChange", nullptr},
-    {u"p_zielfahrt", u"LabelProfileTargetCas", nullptr},
-    {u"p_isa", u"LabelProfileIsa", nullptr},
-    {u"p_wind", u"LabelProfileWind", nullptr},
-    {u"p_wind_oben", u"LabelProfileBandWind", u"LabelProfileUpper"},
-    {u"p_wind_mitte", u"LabelProfileBandWind", u"LabelProfileMiddle"},
-    {u"p_wind_unten", u"LabelProfileBandWind", u"LabelProfileLower"},
-    {u"p_gs_oben", u"LabelProfileBandGs", u"LabelProfileUpper"},
-    {u"p_gs_mitte", u"LabelProfileBandGs", u"LabelProfileMiddle"},
-    {u"p_gs_unten", u"LabelProfileBandGs", u"LabelProfileLower"},
-    {u"p_vert_oben", u"LabelProfileBandRate", u"LabelProfileUpper"},
-    {u"p_vert_mitte", u"LabelProfileBandRate", u"LabelProfileMiddle"},
-    {u"p_vert_unten", u"LabelProfileBandRate", u"LabelProfileLower"},
-    {u"p_jetzt_hoehe", u"LabelProfileNowAltitude", nullptr},
-    {u"p_jetzt_entfernung", u"LabelProfileNowDistance", nullptr},
-    {u"p_hilfe_gs", u"LabelProfileHelperGs", nullptr},
+const Key CruiseAltitude{keys::ProfileCruiseAltitude, 6500.0, true};
+const Key ApproachAltitude{keys::ProfileApproachAltitude, 1500.0, true};
+const Key DepartureAltitude{keys::ProfileDepartureAltitude, 1500.0, true};
+const Key DescentMach{keys::ProfileDescentMach, std::nullopt, false};
+const Key ClimbMach{keys::ProfileClimbMach, std::nullopt, false};
+const Key DescentCas{keys::ProfileDescentCas, 100.0, false};
+const Key ClimbCas{keys::ProfileClimbCas, 100.0, false};
+const Key DescentRate[3] = {{keys::ProfileDescentRateUpper, 500.0, false},
+                            {keys::ProfileDescentRateMiddle, 500.0, false},
+                            {keys::ProfileDescentRateLower, 500.0, false}};
+const Key ClimbRate[3] = {{keys::ProfileClimbRateUpper, 500.0, false},
+                          {keys::ProfileClimbRateMiddle, 500.0, false},
+                          {keys::ProfileClimbRateLower, 500.0, false}};
+const Key TargetCas{keys::ProfileTargetCas, std::nullopt, false};
+const Key SpeedChange{keys::ProfileSpeedChangeNmPer10Kt, 1.0, false};
+const Key SpeedLimit{keys::ProfileSpeedLimit250, 1.0, false};
+const Key MaxDescentRate{keys::ProfileMaxDescentRate, 3000.0, false};
+const Key MaxClimbRate{keys::ProfileMaxClimbRate, 3000.0, false};
+
+// A number field of the window: what it sets in the input, the keys that
+// fill it on Approach (a descent) and on Departure (a climb), and whether
+// it must be filled. A field without a key keeps what the user typed; a
+// direction without one empties it.
+struct InputRow {
+    const char16_t* field;
+    void (*set)(Input&, std::optional<double>);
+    const Key* descent;
+    const Key* climb;
+    bool required;
 };
 
-const char16_t* const Bands[3] = {u"oben", u"mitte", u"unten"};
+using V = std::optional<double>;
+using flugprofil::Mitte;
+using flugprofil::Oben;
+using flugprofil::Unten;
 
-// A caption as the user sees it: without the access key's "&" and a colon at its end.
-Text shown(Text caption) {
-    Text out;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        out.push_back(caption[i]);
-    }
-    while (!out.empty() && (out.back() == u':' || out.back() == u' '))
-        out.pop_back();
-    return out;
+// In the order the settings fill them.
+const InputRow Inputs[] = {
+    {u"p_start", [](Input& i, V v) { i.start = *v; }, &CruiseAltitude, &DepartureAltitude, true},
+    {u"p_ziel", [](Input& i, V v) { i.ziel = *v; }, &ApproachAltitude, &CruiseAltitude, true},
+    {u"p_mach", [](Input& i, V v) { i.mach = v; }, &DescentMach, &ClimbMach, false},
+    {u"p_cas", [](Input& i, V v) { i.cas = v; }, &DescentCas, &ClimbCas, false},
+    {u"p_vert_oben", [](Input& i, V v) { i.bandVert[Oben] = v; }, &DescentRate[Oben],
+     &ClimbRate[Oben], false},
+    {u"p_vert_mitte", [](Input& i, V v) { i.bandVert[Mitte] = v; }, &DescentRate[Mitte],
+     &ClimbRate[Mitte], false},
+    {u"p_vert_unten", [](Input& i, V v) { i.bandVert[Unten] = v; }, &DescentRate[Unten],
+     &ClimbRate[Unten], false},
+    // A target speed belongs to a descent.
+    {u"p_zielfahrt", [](Input& i, V v) { i.zielfahrt = v; }, &TargetCas, nullptr, false},
+    {u"p_k", [](Input& i, V v) { i.k = v; }, &SpeedChange, &SpeedChange, false},
+    {u"p_entfernung", [](Input& i, V v) { i.entfernung = v; }, nullptr, nullptr, false},
+    {u"p_isa", [](Input& i, V v) { i.isa = v; }, nullptr, nullptr, false},
+    {u"p_wind", [](Input& i, V v) { i.wind = v; }, nullptr, nullptr, false},
+    {u"p_wind_oben", [](Input& i, V v) { i.bandWind[Oben] = v; }, nullptr, nullptr, false},
+    {u"p_wind_mitte", [](Input& i, V v) { i.bandWind[Mitte] = v; }, nullptr, nullptr, false},
+    {u"p_wind_unten", [](Input& i, V v) { i.bandWind[Unten] = v; }, nullptr, nullptr, false},
+    {u"p_gs_oben", [](Input& i, V v) { i.bandGs[Oben] = v; }, nullptr, nullptr, false},
+    {u"p_gs_mitte", [](Input& i, V v) { i.bandGs[Mitte] = v; }, nullptr, nullptr, false},
+    {u"p_gs_unten", [](Input& i, V v) { i.bandGs[Unten] = v; }, nullptr, nullptr, false},
+    {u"p_jetzt_hoehe", [](Input& i, V v) { i.jetztHoehe = v; }, nullptr, nullptr, false},
+    {u"p_jetzt_entfernung", [](Input& i, V v) { i.jetztEntfernung = v; }, nullptr, nullptr, false},
+    {u"p_hilfe_gs", [](Input& i, V v) { i.hilfeGs = v; }, nullptr, nullptr, false},
+};
+
+// The three options of the unknown and the band table's check boxes.
+const char16_t* const Unknowns[] = {u"Option3(0)", u"Option3(1)", u"Option3(2)"};
+const char16_t* const AngleBoxes[3] = {u"p_winkel_oben", u"p_winkel_mitte", u"p_winkel_unten"};
+
+// What names a field in a message: its label's caption as the window shows
+// it now, without the access key's "&" and a colon at its end, and the
+// column's header after it.
+Text shownName(TextView field) {
+    const layout::Naming n = layout::namingOf(layout::formProfil(), field);
+    auto shown = [](const layout::Control* row) {
+        Text out = layout::withoutKeyMark(ProfilForm->text(text::fromLatin1(row->name)));
+        while (!out.empty() && (out.back() == u':' || out.back() == u' '))
+            out.pop_back();
+        return out;
+    };
+    Text name = n.label ? shown(n.label) : Text(field);
+    if (n.column)
+        name += u" " + shown(n.column);
+    return name;
 }
 
 struct NotANumber {
@@ -81,8 +131,8 @@ struct NotANumber {
 // A field's number by the user's locale; nothing when it is empty. A
 // magnitude beyond the double's range stands as an infinity, which every
 // range check refuses with its own message.
-std::optional<double> read(const Field& f) {
-    const Text t = ProfilForm->text(f.name);
+std::optional<double> read(const Text& name) {
+    const Text t = ProfilForm->text(name);
     bool blank = true;
     for (char16_t c : t)
         if (c != u' ' && c != u'\t')
@@ -98,56 +148,33 @@ std::optional<double> read(const Field& f) {
             return negative ? -std::numeric_limits<double>::infinity()
                             : std::numeric_limits<double>::infinity();
         }
-        Text name = shown(ProfilForm->text(f.label));
-        if (f.column)
-            name += u" " + shown(ProfilForm->text(f.column));
-        throw NotANumber{name};
+        throw NotANumber{shownName(name)};
     }
 }
 
-// The field of that name: every name asked for is one of the table's.
-const Field& field(TextView name) {
-    for (const Field& f : Fields)
-        if (name == f.name)
-            return f;
-    err::raise(err::NoSuchControl);
-}
-
-flugprofil::Input inputs() {
-    flugprofil::Input in;
-    std::optional<double> v[std::size(Fields)];
-    for (size_t i = 0; i < std::size(Fields); ++i)
-        v[i] = read(Fields[i]);
-    auto at = [&](TextView name) { return v[&field(name) - Fields]; };
-    for (int i = 0; i < 3; ++i)
-        if (ProfilForm->isSelected(u"Option3(" + numbers::intText(i) + u")"))
-            in.unknown = i;
-    // Start and target are needed: an empty one is no number either.
-    for (const char16_t* needed : {u"p_start", u"p_ziel"}) {
-        if (!at(needed)) {
-            const Field& f = field(needed);
-            throw NotANumber{shown(ProfilForm->text(f.label))};
+// The input from the fields; the first field in Tab order that is no
+// number (or a needed one that is empty) is the one the message names.
+Input inputs() {
+    Input in;
+    for (const layout::Control& c : layout::formProfil()) {
+        if (c.kind != layout::Kind::Field)
+            continue;
+        const Text name = text::fromLatin1(c.name);
+        for (const InputRow& row : Inputs) {
+            if (name != row.field)
+                continue;
+            const std::optional<double> v = read(name);
+            if (row.required && !v)
+                throw NotANumber{shownName(name)};
+            row.set(in, v);
         }
     }
-    in.start = *at(u"p_start");
-    in.ziel = *at(u"p_ziel");
-    in.entfernung = at(u"p_entfernung");
-    in.mach = at(u"p_mach");
-    in.cas = at(u"p_cas");
+    for (size_t i = 0; i < std::size(Unknowns); ++i)
+        if (ProfilForm->isSelected(Unknowns[i]))
+            in.unknown = static_cast<flugprofil::Unknown>(i);
     in.limit = ProfilForm->isChecked(u"p_limit");
-    in.k = at(u"p_k");
-    in.zielfahrt = at(u"p_zielfahrt");
-    in.isa = at(u"p_isa");
-    in.wind = at(u"p_wind");
-    for (int b = 0; b < 3; ++b) {
-        in.bandWind[b] = at(Text(u"p_wind_") + Bands[b]);
-        in.bandGs[b] = at(Text(u"p_gs_") + Bands[b]);
-        in.bandVert[b] = at(Text(u"p_vert_") + Bands[b]);
-        in.bandAngle[b] = ProfilForm->isChecked(Text(u"p_winkel_") + Bands[b]);
-    }
-    in.jetztHoehe = at(u"p_jetzt_hoehe");
-    in.jetztEntfernung = at(u"p_jetzt_entfernung");
-    in.hilfeGs = at(u"p_hilfe_gs");
+    for (int b = 0; b < 3; ++b)
+        in.bandAngle[b] = ProfilForm->isChecked(AngleBoxes[b]);
     in.maxDescentRate = g_maxDescent;
     in.maxClimbRate = g_maxClimb;
     return in;
@@ -168,39 +195,43 @@ Text fieldText(double value) {
     return numbers::singleText(static_cast<float>(value));
 }
 
-// A profile key's number: the aircraft's section first, then [COMMON]; an
-// unreadable value counts as missing and leaves a note.
-std::optional<double> setting(const Text& plane, const Text& key, bool minus) {
+void note(const Text& section, const Text& key) {
+    g_notes.push_back(keys::IniFileName + u": [" + section + u"] " + key +
+                      u" ungültig, Vorgabe verwendet");
+}
+
+// A profile key's number: the aircraft's section first, then [COMMON], then
+// the built-in value; an unreadable value counts as missing and leaves a note.
+std::optional<double> setting(const Text& plane, const Key& key) {
     for (const Text& section : {plane, keys::Common}) {
         if (section.empty())
             continue;
-        const Text raw = api::API_GetProfileString(globals::IniFile, section, key);
+        const Text raw = api::API_GetProfileString(globals::IniFile, section, key.name);
         if (raw.empty())
             continue;
-        if (const std::optional<double> v = keyNumber(raw, minus))
+        if (const std::optional<double> v = keys::number(raw, key.minus))
             return v;
-        g_notes.push_back(keys::IniFileName + u": [" + section + u"] " + key +
-                          u" ungültig, Vorgabe verwendet");
+        note(section, key.name);
     }
-    return std::nullopt;
-}
-
-void put(const Text& name, std::optional<double> value) {
-    ProfilForm->setText(name, value ? fieldText(*value) : Text());
+    return key.fallback;
 }
 
 // The captions and tooltips the settings file gives the window; the built-in
 // ones where it gives none.
 void applyTexts() {
-    for (const keys::WindowText& t : keys::ProfileTexts) {
-        const Text value =
-            api::API_GetProfileString(globals::IniFile, keys::Common, text::fromLatin1(t.key));
-        if (value.empty())
-            continue;
-        if (t.tooltip)
-            ProfilForm->setToolTip(text::fromLatin1(t.control), value);
-        else
-            ProfilForm->setText(text::fromLatin1(t.control), value);
+    for (const layout::Control& c : layout::formProfil()) {
+        for (const char* key : {c.keys.caption, c.keys.tooltip}) {
+            if (!key)
+                continue;
+            const Text value =
+                api::API_GetProfileString(globals::IniFile, keys::Common, text::fromLatin1(key));
+            if (value.empty())
+                continue;
+            if (key == c.keys.tooltip)
+                ProfilForm->setToolTip(text::fromLatin1(c.name), value);
+            else
+                ProfilForm->setText(text::fromLatin1(c.name), value);
+        }
     }
     const Text tip =
         api::API_GetProfileString(globals::IniFile, keys::Common, keys::TooltipButtonProfile);
@@ -209,54 +240,6 @@ void applyTexts() {
 }
 
 } // namespace
-
-std::optional<double> keyNumber(TextView text, bool minus) {
-    size_t i = 0, end = text.size();
-    while (i < end && text[i] == u' ')
-        ++i;
-    while (end > i && text[end - 1] == u' ')
-        --end;
-    std::string ascii;
-    bool negative = false;
-    if (minus && i < end && text[i] == u'-') {
-        negative = true;
-        ++i;
-    }
-    bool separator = false, digits = false;
-    for (; i < end; ++i) {
-        const char16_t c = text[i];
-        if (c >= u'0' && c <= u'9') {
-            ascii.push_back(static_cast<char>(c));
-            digits = true;
-        } else if ((c == u'.' || c == u',') && !separator) {
-            ascii.push_back('.');
-            separator = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digits)
-        return std::nullopt;
-    // Only digits and one point are left: strtod reads them in any locale's
-    // "C" sense only if the point is the C locale's, so it is done by hand.
-    double value = 0, scale = 1;
-    bool fraction = false;
-    for (char c : ascii) {
-        if (c == '.') {
-            fraction = true;
-            continue;
-        }
-        if (fraction) {
-            scale /= 10;
-            value += (c - '0') * scale;
-        } else {
-            value = value * 10 + (c - '0');
-        }
-    }
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
-}
 
 void Eingabe_Change() {
     Berechne();
@@ -270,19 +253,20 @@ void Berechne() {
     try {
         result = flugprofil::compute(inputs());
     } catch (const NotANumber& e) {
-        result.error = u"Feld " + e.field + u": keine Zahl";
+        result.error =
+            flugprofil::Message{flugprofil::Code::E0, u"Feld " + e.field + u": keine Zahl"};
     } catch (const err::Error& e) {
         // No box from this window: the error shows where its messages do.
-        result.error = tools::errorText(e.number);
+        result.error = flugprofil::Message{flugprofil::Code::E0, tools::errorText(e.number)};
     }
-    if (!result.error.empty()) {
-        message = u"Fehler: " + result.error;
+    if (result.error) {
+        message = u"Fehler: " + result.error->text;
         result.lines.clear();
         result.plot = Plot();
     } else {
         std::vector<Text> notes;
-        for (const Text& w : result.warnings)
-            notes.push_back(u"Hinweis: " + w);
+        for (const flugprofil::Message& w : result.warnings)
+            notes.push_back(u"Hinweis: " + w.text);
         for (const Text& n : g_notes)
             notes.push_back(u"Hinweis: " + n);
         message = joined(notes);
@@ -299,42 +283,24 @@ void Uebernehmen() {
     const bool approach = MainForm->isSelected(u"Option2(0)");
     g_notes.clear();
     g_filling = true;
-    auto number = [&](const Text& key, bool minus, std::optional<double> fallback) {
-        const std::optional<double> v = setting(plane, key, minus);
-        return v ? v : fallback;
-    };
-    const std::optional<double> cruise = number(keys::ProfileCruiseAltitude, true, 6500.0);
-    if (approach) {
-        put(u"p_start", cruise);
-        put(u"p_ziel", number(keys::ProfileApproachAltitude, true, 1500.0));
-        put(u"p_mach", number(keys::ProfileDescentMach, false, std::nullopt));
-        put(u"p_cas", number(keys::ProfileDescentCas, false, 100.0));
-        put(u"p_vert_oben", number(keys::ProfileDescentRateUpper, false, 500.0));
-        put(u"p_vert_mitte", number(keys::ProfileDescentRateMiddle, false, 500.0));
-        put(u"p_vert_unten", number(keys::ProfileDescentRateLower, false, 500.0));
-        put(u"p_zielfahrt", number(keys::ProfileTargetCas, false, std::nullopt));
-    } else {
-        put(u"p_start", number(keys::ProfileDepartureAltitude, true, 1500.0));
-        put(u"p_ziel", cruise);
-        put(u"p_mach", number(keys::ProfileClimbMach, false, std::nullopt));
-        put(u"p_cas", number(keys::ProfileClimbCas, false, 100.0));
-        put(u"p_vert_oben", number(keys::ProfileClimbRateUpper, false, 500.0));
-        put(u"p_vert_mitte", number(keys::ProfileClimbRateMiddle, false, 500.0));
-        put(u"p_vert_unten", number(keys::ProfileClimbRateLower, false, 500.0));
-        put(u"p_zielfahrt", std::nullopt); // a target speed belongs to a descent
+    for (const InputRow& row : Inputs) {
+        if (!row.descent && !row.climb)
+            continue;
+        const Key* key = approach ? row.descent : row.climb;
+        const std::optional<double> v = key ? setting(plane, *key) : std::nullopt;
+        ProfilForm->setText(row.field, v ? fieldText(*v) : Text());
     }
-    put(u"p_k", number(keys::ProfileSpeedChangeNmPer10Kt, false, 1.0));
-    std::optional<double> limit = setting(plane, keys::ProfileSpeedLimit250, false);
-    if (limit && *limit != 0 && *limit != 1) {
-        g_notes.push_back(keys::IniFileName + u": [" + (plane.empty() ? keys::Common : plane) +
-                          u"] " + keys::ProfileSpeedLimit250 + u" ungültig, Vorgabe verwendet");
-        limit.reset();
+    // A switch: 0 or 1.
+    std::optional<double> limit = setting(plane, SpeedLimit);
+    if (*limit != 0 && *limit != 1) {
+        note(plane.empty() ? keys::Common : plane, SpeedLimit.name);
+        limit = SpeedLimit.fallback;
     }
-    ProfilForm->setChecked(u"p_limit", limit.value_or(1.0) != 0);
-    for (const char16_t* band : Bands)
-        ProfilForm->setChecked(Text(u"p_winkel_") + band, false);
-    g_maxDescent = *number(keys::ProfileMaxDescentRate, false, 3000.0);
-    g_maxClimb = *number(keys::ProfileMaxClimbRate, false, 3000.0);
+    ProfilForm->setChecked(u"p_limit", *limit != 0);
+    for (const char16_t* box : AngleBoxes)
+        ProfilForm->setChecked(box, false);
+    g_maxDescent = *setting(plane, MaxDescentRate);
+    g_maxClimb = *setting(plane, MaxClimbRate);
     g_filling = false;
     Berechne();
 }

@@ -27,8 +27,4 @@ void Uebernehmen();
 // and the picture.
 void Berechne();
 
-// A number of the profile keys: ASCII digits with at most one "." or ","
-// and, where allowed, a leading "-"; nothing for any other text.
-std::optional<double> keyNumber(TextView text, bool minus);
-
 } // namespace FormProfil

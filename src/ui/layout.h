@@ -6,8 +6,10 @@
 #pragma once
 
 #include "base/text.h"
+#include "settings/keys.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace layout {
 
@@ -58,6 +60,18 @@ struct Control {
     unsigned flags;
     const char* container; // the frame it stands in, nullptr for the window
     const char* buddy;     // a label's control that its access key focuses
+    // The [COMMON] keys whose values replace the caption and the tooltip
+    // (the designer's texts above are their built-in defaults); nullptr for none.
+    struct Keys {
+        const char* caption;
+        const char* tooltip;
+    } keys;
+    // The label whose caption names the control in messages and for screen
+    // readers, and the band table's column header that follows it; nullptr for none.
+    struct Naming {
+        const char* label;
+        const char* column;
+    } namedBy;
 };
 
 struct Window {
@@ -105,6 +119,27 @@ const Wire* wireOf(const Wiring& wiring, TextView control);
 void raise(const Wire& wire);
 using EventSink = void (*)(const Wire& wire);
 void setEventSink(EventSink sink);
+
+// The main window's texts in the order they are read at start (the
+// design's order: the captions, then the tooltips); each row's keys say
+// which key gives which text.
+const std::vector<keys::WindowText>& formMainTextReads();
+
+// The rows whose captions name a control (its label, and the band table's
+// column header), as Control::namedBy gives them; nullptr where none.
+struct Naming {
+    const Control* label;
+    const Control* column;
+};
+Naming namingOf(const Window& window, TextView control);
+
+// An option button's group: the name of its array, before the "(".
+TextView optionGroup(TextView name);
+// A caption as it reads: "&&" is one "&", a single "&" marks the access key and goes.
+Text withoutKeyMark(TextView caption);
+
+// The spinner's range, in both editions.
+constexpr int SpinnerMin = -32767, SpinnerMax = 32767;
 
 // Whether a kind holds a Tab stop in the designer's state (an option only
 // while it is the selected one of its group).

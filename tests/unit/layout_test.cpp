@@ -30,8 +30,10 @@ TEST(Layout, NamesAreUniqueAndEveryReferenceNamesARow) {
     }
     for (const layout::Wire& w : layout::formMainWiring())
         EXPECT_NE(layout::find(form, text::fromLatin1(w.control)), nullptr) << w.control;
-    for (const keys::WindowText& t : keys::WindowTexts)
+    for (const keys::WindowText& t : layout::formMainTextReads()) {
         EXPECT_NE(layout::find(form, text::fromLatin1(t.control)), nullptr) << t.control;
+        EXPECT_NE(t.key, nullptr) << t.control; // every text read has its key in the row
+    }
 }
 
 // The Win32 dialog manager takes a label's access key to the next Tab stop

@@ -25,12 +25,13 @@ protected:
         return out;
     }
     static std::string error(const Input& in) {
-        return text::toUtf8(flugprofil::compute(in).error);
+        const flugprofil::Result r = flugprofil::compute(in);
+        return r.error ? text::toUtf8(r.error->text) : std::string();
     }
     static std::vector<std::string> warnings(const Input& in) {
         std::vector<std::string> out;
-        for (const Text& w : flugprofil::compute(in).warnings)
-            out.push_back(text::toUtf8(w));
+        for (const flugprofil::Message& w : flugprofil::compute(in).warnings)
+            out.push_back(text::toUtf8(w.text));
         return out;
     }
 };
@@ -123,7 +124,7 @@ TEST_F(Profil, TheUnknownsGiveEachOtherBack) {
         byRate.bandVert[b] = 1800;
     const double d = flugprofil::numbersOf(byRate)->distance;
     Input rate = jet();
-    rate.unknown = 1;
+    rate.unknown = flugprofil::Unknown::Rate;
     rate.entfernung = d;
     EXPECT_NEAR(flugprofil::numbersOf(rate)->rate, 1800, 1e-9);
     EXPECT_NE(lines(rate)[0].find(", nötige Rate 1800 ft/min"), std::string::npos);
@@ -135,7 +136,7 @@ TEST_F(Profil, TheUnknownsGiveEachOtherBack) {
     }
     const double da = flugprofil::numbersOf(byAngle)->distance;
     Input angle = jet();
-    angle.unknown = 2;
+    angle.unknown = flugprofil::Unknown::Angle;
     angle.entfernung = da;
     EXPECT_NEAR(flugprofil::numbersOf(angle)->angle, 2.5, 1e-9);
     EXPECT_NE(lines(angle)[0].find(", nötiger Winkel 2,50°"), std::string::npos);
@@ -149,8 +150,8 @@ TEST_F(Profil, TheAltitudeAtTheDistanceOfAnAltitudeIsThatAltitude) {
     in.zielfahrt = 200;
     in.wind = 40;
     for (double h = 3000; h <= 35000; h += 777) {
-        const double x = flugprofil::distanceOfAltitude(in, h);
-        EXPECT_NEAR(flugprofil::altitudeAtDistance(in, x), h, 0.5) << h;
+        const double x = flugprofil::distanceOfAltitude(in, h).value();
+        EXPECT_NEAR(flugprofil::altitudeAtDistance(in, x).value(), h, 0.5) << h;
     }
 }
 
@@ -171,16 +172,28 @@ TEST_P(Messages, AreShownWithTheirText) {
     Input in = jet();
     GetParam().change(in);
     const flugprofil::Result r = flugprofil::compute(in);
+    // The case's name starts with its design code: "E8Segments" is an E8.
+    const std::string name = GetParam().name;
+    const std::string code = name.substr(0, name.find_first_not_of("0123456789", 1));
+    auto codeText = [](flugprofil::Code c) {
+        const int n = static_cast<int>(c);
+        return n <= static_cast<int>(flugprofil::Code::E10)
+                   ? "E" + std::to_string(n)
+                   : "W" + std::to_string(n - static_cast<int>(flugprofil::Code::W1) + 1);
+    };
     if (GetParam().isWarning) {
-        EXPECT_EQ(text::toUtf8(r.error), "");
+        EXPECT_FALSE(r.error.has_value());
         std::vector<std::string> got;
-        for (const Text& w : r.warnings)
-            got.push_back(text::toUtf8(w));
+        for (const flugprofil::Message& w : r.warnings)
+            if (codeText(w.code) == code)
+                got.push_back(text::toUtf8(w.text));
         EXPECT_NE(std::find(got.begin(), got.end(), GetParam().error), got.end())
             << ::testing::PrintToString(got);
         EXPECT_FALSE(r.lines.empty());
     } else {
-        EXPECT_EQ(text::toUtf8(r.error), GetParam().error);
+        ASSERT_TRUE(r.error.has_value());
+        EXPECT_EQ(text::toUtf8(r.error->text), GetParam().error);
+        EXPECT_EQ(codeText(r.error->code), code);
         EXPECT_TRUE(r.lines.empty());
         EXPECT_TRUE(r.plot.empty());
     }
@@ -242,11 +255,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Gegenwind ≥ Fahrt im Verzögerungsstück"},
         MessageCase{"E7HelperGs", [](Input& i) { i.hilfeGs = 0; },
                     "Grundgeschwindigkeit muss über 0 kt liegen"},
-        MessageCase{"E8Missing", [](Input& i) { i.unknown = 1; },
+        MessageCase{"E8Missing", [](Input& i) { i.unknown = flugprofil::Unknown::Rate; },
                     "Entfernung fehlt oder außerhalb 0 bis 2000 NM"},
         MessageCase{"E8Segments",
                     [](Input& i) {
-                        i.unknown = 2;
+                        i.unknown = flugprofil::Unknown::Angle;
                         i.entfernung = 3;
                     },
                     "Entfernung nicht größer als die Verzögerungsstrecken"},
@@ -260,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         MessageCase{"W2",
                     [](Input& i) {
-                        i.unknown = 2;
+                        i.unknown = flugprofil::Unknown::Angle;
                         i.entfernung = 40;
                     },
                     "Winkel 8,10° über Höchstwert 6°", true},
@@ -298,18 +311,18 @@ TEST_F(Profil, ExtremeInputsEndInAMessage) {
     for (double v : {1e300, -1e300, inf, -inf, std::nan("")}) {
         Input in = jet();
         in.start = v;
-        EXPECT_FALSE(flugprofil::compute(in).error.empty()) << v;
+        EXPECT_TRUE(flugprofil::compute(in).error.has_value()) << v;
         in = jet();
         in.cas = v;
-        EXPECT_FALSE(flugprofil::compute(in).error.empty()) << v;
+        EXPECT_TRUE(flugprofil::compute(in).error.has_value()) << v;
         in = jet();
         in.wind = v;
-        EXPECT_FALSE(flugprofil::compute(in).error.empty()) << v;
+        EXPECT_TRUE(flugprofil::compute(in).error.has_value()) << v;
     }
     for (double v : {0.0, -5.0, 1e-300, 1e300, std::nan("")}) {
         Input in = jet();
         in.bandVert[0] = v;
-        EXPECT_FALSE(flugprofil::compute(in).error.empty()) << v;
+        EXPECT_TRUE(flugprofil::compute(in).error.has_value()) << v;
     }
     Input deep = jet();
     deep.start = 51000;
@@ -317,7 +330,7 @@ TEST_F(Profil, ExtremeInputsEndInAMessage) {
     deep.zielfahrt = 30;
     deep.jetztHoehe = 40000;
     deep.jetztEntfernung = 100;
-    EXPECT_EQ(flugprofil::compute(deep).error, Text());
+    EXPECT_FALSE(flugprofil::compute(deep).error.has_value());
 }
 
 TEST_F(Profil, DisplayRules) {

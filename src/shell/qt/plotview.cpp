@@ -1,46 +1,47 @@
 #include "shell/qt/plotview.h"
 
+#include "shell/qt/qtext.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-const QColor Paper(0xFF, 0xFF, 0xFF);
-const QColor Border(0xA0, 0xA0, 0xA0);
-const QColor Path(0x00, 0x00, 0x80);
-const QColor Tick(0x60, 0x60, 0x60);
-const QColor Mark(0x00, 0x80, 0x00);
-const QColor Now(0xC0, 0x00, 0x00);
-
-QString number(double v) {
-    return QString::number(static_cast<long long>(std::llround(v)));
+QColor colour(unsigned rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 } // namespace
 
 void PlotView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Paper);
-    p.setPen(Border);
+    p.fillRect(rect(), colour(plotlook::Paper));
+    p.setPen(colour(plotlook::Border));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     if (m_plot.empty())
         return;
     p.setRenderHint(QPainter::Antialiasing);
-    const PlotFrame frame{static_cast<double>(width()), static_cast<double>(height()), 28};
+    const PlotFrame frame{static_cast<double>(width()), static_cast<double>(height()),
+                          static_cast<double>(plotlook::Margin)};
     auto at = [&](const PlotPoint& pt) {
         return QPointF(frame.x(m_plot, pt.x), frame.y(m_plot, pt.y));
     };
 
-    // The altitudes of the two ends and the length, at the edges.
+    // The core's texts: the two altitudes at the left edge, the distances
+    // under the flight's two ends, the marks' names beside them.
     QFont small = font();
-    small.setPixelSize(10);
+    small.setPixelSize(plotlook::TextHeight);
     p.setFont(small);
-    p.setPen(Tick);
-    p.drawText(QPointF(3, frame.y(m_plot, m_plot.high) - 3), number(m_plot.high) + " ft");
-    p.drawText(QPointF(3, frame.y(m_plot, m_plot.low) + 12), number(m_plot.low) + " ft");
-    const QString length = QString::number(m_plot.length, 'f', 1) + " NM";
-    p.drawText(QPointF(width() - 3 - p.fontMetrics().horizontalAdvance(length), height() - 5),
-               length);
+    p.setPen(colour(plotlook::Tick));
+    const QFontMetrics metrics = p.fontMetrics();
+    p.drawText(QPointF(3, frame.y(m_plot, m_plot.high) - 3), toQt(m_plot.highText));
+    p.drawText(QPointF(3, frame.y(m_plot, m_plot.low) + 2 + metrics.ascent()),
+               toQt(m_plot.lowText));
+    p.drawText(QPointF(frame.x(m_plot, 0), height() - 3), toQt(m_plot.startText));
+    const QString end = toQt(m_plot.endText);
+    p.drawText(
+        QPointF(frame.x(m_plot, m_plot.length) - metrics.horizontalAdvance(end), height() - 3),
+        end);
 
     // The gate rows as ticks under the path.
     for (const PlotPoint& g : m_plot.gates) {
@@ -54,14 +55,17 @@ void PlotView::paintEvent(QPaintEvent*) {
         else
             path.lineTo(at(m_plot.path[i]));
     }
-    p.setPen(QPen(Path, 2));
+    p.setPen(QPen(colour(plotlook::Path), 2));
     p.drawPath(path);
-    p.setPen(QPen(Mark, 1.5));
-    for (const PlotPoint& m : m_plot.marks)
-        p.drawEllipse(at(m), 3.5, 3.5);
+    for (const PlotMark& m : m_plot.marks) {
+        const QPointF c = at(m.at);
+        p.setPen(QPen(colour(plotlook::Mark), 1.5));
+        p.drawEllipse(c, 3.5, 3.5);
+        p.drawText(c + QPointF(6, metrics.ascent() / 2.0), toQt(m.label));
+    }
     if (m_plot.hasNow) {
         p.setPen(Qt::NoPen);
-        p.setBrush(Now);
+        p.setBrush(colour(plotlook::Now));
         p.drawEllipse(at(m_plot.now), 4, 4);
     }
 }

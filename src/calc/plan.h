@@ -1,0 +1,91 @@
+// The plan of a profile: its bands and level segments from the low end up,
+// each band's quadrature grid and how it is flown, the totals and the hints.
+// Made by build() in its steps; what the window shows of it is profil.cpp's.
+#pragma once
+
+#include "calc/profil.h"
+
+#include <variant>
+#include <vector>
+
+namespace flugprofil {
+
+// A failure of the plan: its message ends the computation.
+struct Failure {
+    Message message;
+};
+
+struct Band {
+    int id = 0;   // Oben, Mitte, Unten
+    double a = 0; // low end, ft
+    double b = 0; // high end, ft
+    bool machBand = false;
+    double speed = 0;         // CAS in kt, or the Mach
+    std::optional<double> gs; // kt, fixed
+    double wind = 0;          // kt, + headwind
+    double isa = 0;           // °C
+    // The quadrature's grid, from a up, and the running sums there.
+    std::vector<double> grid;
+    std::vector<double> sumI; // ∫ GS dh, kt·ft
+    std::vector<double> sumJ; // ∫ 1/GS dh, ft/kt
+    // How it is flown.
+    bool angle = false;
+    double rate = 0; // ft/min
+    double tanG = 0;
+    double offset = 0; // NM from the profile's low end to a
+
+    double tas(double h) const;
+    double groundSpeed(double h) const { return gs ? *gs : tas(h) - wind; }
+    void integrate();
+    double I() const { return sumI.back(); }
+    double J() const { return sumJ.back(); }
+    double partI(double h) const; // ∫ GS dh from a to h
+    double distance() const;      // NM
+    double minutes() const;
+    double distanceTo(double h) const; // NM from a up to h
+    double rateAt(double h) const;     // ft/min
+    double angleShown() const;         // degrees
+};
+
+struct Segment {
+    bool target = false;     // S2, at the target; else S1 at 10 000 ft
+    double altitude = 0;     // ft
+    double from = 0, to = 0; // CAS in kt, in flight order
+    double distance = 0, gs = 0, minutes = 0;
+    double offset = 0; // NM from the profile's low end to its near end
+};
+
+// An item of the profile from its low end: a band or a segment, by its index.
+struct BandItem {
+    size_t index;
+};
+struct SegmentItem {
+    size_t index;
+};
+using Item = std::variant<BandItem, SegmentItem>;
+
+struct Plan {
+    Input in;
+    bool descent = true;
+    double lo = 0, hi = 0;    // ft
+    std::optional<double> hx; // the crossover, ft
+    std::vector<Band> bands;  // from the low end up
+    std::vector<Segment> segments;
+    std::vector<Item> items; // from the low end up
+    double distance = 0, minutes = 0, bandMinutes = 0, segmentDistance = 0;
+    double commonRate = 0, commonAngle = 0;
+    std::vector<Message> warnings;
+
+    double maxRate() const { return descent ? in.maxDescentRate : in.maxClimbRate; }
+    const Band& bandAt(double h) const;
+    double distanceOf(double h) const; // NM from the low end to an altitude inside a band
+    double altitudeAt(double x) const; // the altitude at a distance from the low end
+};
+
+// The plan of the input; throws Failure.
+Plan build(const Input& in);
+
+[[noreturn]] void fail(Code code, const Text& text);
+bool within(double v, double lo, double hi);
+
+} // namespace flugprofil

@@ -1,0 +1,56 @@
+#include "settings/keynumber.h"
+
+#include <cmath>
+#include <string>
+
+namespace keys {
+
+std::optional<double> number(TextView text, bool minus) {
+    size_t i = 0, end = text.size();
+    while (i < end && text[i] == u' ')
+        ++i;
+    while (end > i && text[end - 1] == u' ')
+        --end;
+    std::string ascii;
+    bool negative = false;
+    if (minus && i < end && text[i] == u'-') {
+        negative = true;
+        ++i;
+    }
+    bool separator = false, digits = false;
+    for (; i < end; ++i) {
+        const char16_t c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            ascii.push_back(static_cast<char>(c));
+            digits = true;
+        } else if ((c == u'.' || c == u',') && !separator) {
+            ascii.push_back('.');
+            separator = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    // Only digits and one point are left: strtod reads them in any locale's
+    // "C" sense only if the point is the C locale's, so it is done by hand.
+    double value = 0, scale = 1;
+    bool fraction = false;
+    for (char c : ascii) {
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        if (fraction) {
+            scale /= 10;
+            value += (c - '0') * scale;
+        } else {
+            value = value * 10 + (c - '0');
+        }
+    }
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+} // namespace keys
