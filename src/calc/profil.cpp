@@ -86,7 +86,7 @@ Text bandRow(const Plan& p, const Band& b) {
     const double first = p.descent ? b.b : b.a;
     const double second = p.descent ? b.a : b.b;
     Text speed = b.gs         ? Text(u"GS fest")
-                 : b.machBand ? u"M" + machText(b.speed)
+                 : b.machBand ? Text(u"M").append(machText(b.speed))
                               : whole(b.speed) + u" kt";
     Text tas = b.gs ? Text() : span(whole(b.tas(first)), whole(b.tas(second)));
     Text gs = span(whole(b.groundSpeed(first)), whole(b.groundSpeed(second)));

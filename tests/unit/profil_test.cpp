@@ -347,3 +347,34 @@ TEST_F(Profil, DisplayRules) {
 }
 
 } // namespace
+
+namespace {
+
+// The picture's texts come from the core, in the platform's format, so both
+// editions draw the same: the altitudes, the distances at both ends (0 at
+// the target's end of a descent, at the start of a climb), the marks' names.
+TEST_F(Profil, ThePicturesTextsAreTheCoresInThePlatformsFormat) {
+    const flugprofil::Result descent = flugprofil::compute(jet());
+    const std::string d = lines(jet())[0];
+    const std::string tod = d.substr(d.find("TOD ") + 4, d.find(" NM") - d.find("TOD ") - 4);
+    EXPECT_EQ(text::toUtf8(descent.plot.highText), "35000 ft");
+    EXPECT_EQ(text::toUtf8(descent.plot.lowText), "3000 ft");
+    EXPECT_EQ(text::toUtf8(descent.plot.startText), tod + " NM"); // as the summary rounds it
+    EXPECT_NE(tod.find(','), std::string::npos) << tod;
+    EXPECT_EQ(text::toUtf8(descent.plot.endText), "0 NM");
+    ASSERT_EQ(descent.plot.marks.size(), 2u);
+    EXPECT_EQ(text::toUtf8(descent.plot.marks[0].label), "Mach/CAS");
+    EXPECT_EQ(text::toUtf8(descent.plot.marks[1].label), "FL100");
+
+    Input climb = jet();
+    std::swap(climb.start, climb.ziel);
+    numbers::setFormat({u".", u"-"});
+    const flugprofil::Result up = flugprofil::compute(climb);
+    EXPECT_EQ(text::toUtf8(up.plot.startText), "0 NM");
+    const std::string c = lines(climb)[0];
+    EXPECT_EQ(text::toUtf8(up.plot.endText),
+              c.substr(c.find("TOC ") + 4, c.find(" NM") - c.find("TOC ") - 4) + " NM");
+    EXPECT_NE(text::toUtf8(up.plot.endText).find('.'), std::string::npos);
+}
+
+} // namespace

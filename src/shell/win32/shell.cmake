@@ -17,6 +17,7 @@ add_library(glidwerk_win32 STATIC
     shell/win32/win32platform.cpp
     shell/win32/dpi.cpp
     shell/win32/accessible.cpp
+    shell/win32/plotview.cpp
 )
 target_compile_definitions(glidwerk_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                                                  _WIN32_WINNT=0x0A00)

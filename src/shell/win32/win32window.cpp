@@ -5,6 +5,7 @@
 #include "shell/win32/dpi.h"
 #include "shell/win32/fonts.h"
 #include "shell/win32/handles.h"
+#include "shell/win32/plotview.h"
 #include "shell/win32/wtext.h"
 #include "ui/formmain_handlers.h"
 #include "ui/layout.h"
@@ -986,66 +987,7 @@ void Win32Window::setWidth(double twips) {
 // The plot scaled to the box: the path, the gate rows as ticks, the
 // crossover and 10 000 ft as rings, the current position as a dot.
 void Win32Window::drawPlot(const DRAWITEMSTRUCT& item, const Plot& plot) {
-    HDC dc = item.hDC;
-    const RECT box = item.rcItem;
-    win32::GdiObject<HBRUSH> paper(CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF)));
-    FillRect(dc, &box, paper.get());
-    win32::GdiObject<HPEN> border(CreatePen(PS_SOLID, 1, RGB(0xA0, 0xA0, 0xA0)));
-    {
-        win32::Selection pen(dc, border.get());
-        win32::Selection brush(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    }
-    if (plot.empty())
-        return;
-    const PlotFrame frame{static_cast<double>(box.right - box.left),
-                          static_cast<double>(box.bottom - box.top), static_cast<double>(px(420))};
-    auto at = [&](const PlotPoint& p) {
-        return POINT{box.left + static_cast<LONG>(std::lround(frame.x(plot, p.x))),
-                     box.top + static_cast<LONG>(std::lround(frame.y(plot, p.y)))};
-    };
-    win32::GdiObject<HPEN> tick(CreatePen(PS_SOLID, 1, RGB(0x60, 0x60, 0x60)));
-    {
-        win32::Selection pen(dc, tick.get());
-        for (const PlotPoint& g : plot.gates) {
-            const POINT c = at(g);
-            MoveToEx(dc, c.x, c.y - 4, nullptr);
-            LineTo(dc, c.x, c.y + 5);
-        }
-        win32::Selection font(dc, m_font.get());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(0x60, 0x60, 0x60));
-        const std::wstring high = std::to_wstring(std::lround(plot.high)) + L" ft";
-        const std::wstring low = std::to_wstring(std::lround(plot.low)) + L" ft";
-        TextOutW(dc, box.left + 3, at({0, plot.high}).y - 16, high.c_str(),
-                 static_cast<int>(high.size()));
-        TextOutW(dc, box.left + 3, at({0, plot.low}).y + 2, low.c_str(),
-                 static_cast<int>(low.size()));
-    }
-    std::vector<POINT> points;
-    for (const PlotPoint& p : plot.path)
-        points.push_back(at(p));
-    win32::GdiObject<HPEN> line(CreatePen(PS_SOLID, 2, RGB(0x00, 0x00, 0x80)));
-    {
-        win32::Selection pen(dc, line.get());
-        Polyline(dc, points.data(), static_cast<int>(points.size()));
-    }
-    win32::GdiObject<HPEN> mark(CreatePen(PS_SOLID, 1, RGB(0x00, 0x80, 0x00)));
-    {
-        win32::Selection pen(dc, mark.get());
-        win32::Selection brush(dc, GetStockObject(NULL_BRUSH));
-        for (const PlotPoint& m : plot.marks) {
-            const POINT c = at(m);
-            Ellipse(dc, c.x - 4, c.y - 4, c.x + 5, c.y + 5);
-        }
-    }
-    if (plot.hasNow) {
-        win32::GdiObject<HBRUSH> red(CreateSolidBrush(RGB(0xC0, 0x00, 0x00)));
-        win32::Selection pen(dc, GetStockObject(NULL_PEN));
-        win32::Selection brush(dc, red.get());
-        const POINT c = at(plot.now);
-        Ellipse(dc, c.x - 4, c.y - 4, c.x + 5, c.y + 5);
-    }
+    plotview::draw(item.hDC, item.rcItem, plot, m_font.get(), TwipsPerPixel / m_twipsPerPixel);
 }
 
 void Win32Window::command(HWND from, int code) {
