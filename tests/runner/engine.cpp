@@ -8,6 +8,10 @@
 #include "ui/formmain_handlers.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -705,6 +709,58 @@ Result runFile(const std::string& path, const DriverFactory& makeDriver) {
     return result;
 }
 
+namespace {
+
+// Ends the run with a line naming the scenario when one takes longer than
+// its limit: a scenario that waits for ever is a failure, not a hang.
+class Watchdog {
+public:
+    Watchdog() : m_thread([this] { watch(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void start(const std::string& file) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_file = file;
+        m_deadline = std::chrono::steady_clock::now() + limit();
+    }
+    void stop() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_file.clear();
+    }
+
+private:
+    static std::chrono::seconds limit() {
+        const char* s = std::getenv("GLIDWERK_SCENARIO_SECONDS");
+        return std::chrono::seconds(s && std::atoi(s) > 0 ? std::atoi(s) : 60);
+    }
+    void watch() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_done) {
+            if (!m_file.empty() && std::chrono::steady_clock::now() >= m_deadline) {
+                std::printf("%s: did not end within %lld s\n", m_file.c_str(),
+                            static_cast<long long>(limit().count()));
+                std::fflush(stdout);
+                std::_Exit(3);
+            }
+            m_wake.wait_for(lock, std::chrono::milliseconds(200));
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::string m_file;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
 int runMain(const std::vector<std::string>& arguments, const DriverFactory& makeDriver) {
     std::vector<std::string> files;
     for (const std::string& arg : arguments) {
@@ -725,8 +781,11 @@ int runMain(const std::vector<std::string>& arguments, const DriverFactory& make
     }
     int passed = 0, failed = 0;
     bool parseError = false;
+    Watchdog watchdog;
     for (const std::string& file : files) {
+        watchdog.start(file);
         const Result r = runFile(file, makeDriver);
+        watchdog.stop();
         for (const std::string& line : r.failures)
             std::printf("%s\n", line.c_str());
         std::fflush(stdout);

@@ -57,7 +57,27 @@ public:
     }
     void click(const Text& button) override {
         HWND b = control(button);
+        if (!b) {
+            std::printf("click %s: no such control\n", text::toUtf8(button).c_str());
+            return;
+        }
         HWND root = GetAncestor(b, GA_ROOT);
+        if (!IsWindowVisible(b) && IsWindowVisible(root)) {
+            // A control the window hides (the collapsed panel's) takes no
+            // click; the program's own write does what the Qt runner's click
+            // does, its handler runs. (BM_CLICK on a hidden auto option
+            // never returns: its group is walked for a visible member.)
+            Win32Window* w = windowOf(button);
+            const LONG_PTR style = GetWindowLongPtrW(b, GWL_STYLE) & BS_TYPEMASK;
+            if (style == BS_AUTORADIOBUTTON)
+                w->select(button);
+            else if (style == BS_AUTOCHECKBOX)
+                w->setChecked(button, !w->isChecked(button));
+            else
+                SendMessageW(GetParent(b), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(b), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(b));
+            return;
+        }
         if (GetForegroundWindow() == root || !IsWindowVisible(root)) {
             SendMessageW(b, BM_CLICK, 0, 0);
             return;
