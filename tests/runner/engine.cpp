@@ -8,20 +8,21 @@
 #include "ui/formmain_handlers.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -416,18 +417,20 @@ void Run::execute(const Command& c) {
         return resolved(r.substr(pos));
     };
 
-    if (w == "locale") {
-        m_platform->format = formatOf(r);
-    } else if (w == "screen") {
+    // Each word of the scenario language and what it does.
+    const auto onLocale = [&] { m_platform->format = formatOf(r); };
+    const auto onScreen = [&] {
         m_platform->screenW = toNumber(part(args, 0));
         m_platform->screenH = toNumber(part(args, 1));
-    } else if (w == "file") {
+    };
+    const auto onFile = [&] {
         std::ofstream out(fs::u8path(path(r)), std::ios::binary | std::ios::trunc);
         const std::string body = fileBody(c);
         out.write(body.data(), static_cast<std::streamsize>(body.size()));
         if (!out)
             fail(c, "to write " + r, "an error");
-    } else if (w == "osversion") {
+    };
+    const auto onOsversion = [&] {
         if (r == "fail") {
             m_platform->osFails = true;
         } else {
@@ -436,70 +439,77 @@ void Run::execute(const Command& c) {
             m_platform->osMajor = toInt(part(args, 1));
             m_platform->osMinor = toInt(part(args, 2));
         }
-    } else if (w == "windir") {
+    };
+    const auto onWindir = [&] {
         m_platform->windowsDirFails = r == "fail";
         m_platform->windowsDir = text(r);
-    } else if (w == "cwd") {
-        m_platform->cwd = text(r);
-    } else if (w == "start") {
-        FormMain::Form_Load();
-    } else if (w == "set") {
+    };
+    const auto onCwd = [&] { m_platform->cwd = text(r); };
+    const auto onStart = [&] { FormMain::Form_Load(); };
+    const auto onSet = [&] {
         if (has(c, part(args, 0)))
             m_driver->set(text::fromUtf8(part(args, 0)), text::fromUtf8(restAfter(1)));
-    } else if (w == "type") {
+    };
+    const auto onType = [&] {
         if (has(c, part(args, 0)))
             m_driver->type(text::fromUtf8(part(args, 0)), text::fromUtf8(restAfter(1)));
-    } else if (w == "calc") {
+    };
+    const auto onCalc = [&] {
         const std::string name = "Option1(" + r + ")";
         if (has(c, name))
             m_driver->click(text::fromUtf8(name));
-    } else if (w == "mode") {
-        m_driver->click(r == "approach" ? u"Option2(0)" : u"Option2(1)");
-    } else if (w == "spin") {
-        m_driver->spin(r == "up");
-    } else if (w == "choose") {
-        m_driver->choose(toInt(r));
-    } else if (w == "click") {
+    };
+    const auto onMode = [&] { m_driver->click(r == "approach" ? u"Option2(0)" : u"Option2(1)"); };
+    const auto onSpin = [&] { m_driver->spin(r == "up"); };
+    const auto onChoose = [&] { m_driver->choose(toInt(r)); };
+    const auto onClick = [&] {
         if (has(c, r))
             m_driver->click(text::fromUtf8(r));
-    } else if (w == "move") {
-        m_driver->move(toNumber(part(args, 0)), toNumber(part(args, 1)));
-    } else if (w == "recalc") {
-        berechnungen::Berechne(text(r));
-    } else if (w == "close") {
+    };
+    const auto onMove = [&] { m_driver->move(toNumber(part(args, 0)), toNumber(part(args, 1))); };
+    const auto onRecalc = [&] { berechnungen::Berechne(text(r)); };
+    const auto onClose = [&] {
         m_driver->close();
         m_closed = true;
-    } else if (w == "expect") {
+    };
+    const auto onExpect = [&] {
         if (has(c, part(args, 0)))
             check(c, part(args, 0), restAfter(1),
                   utf8(of(part(args, 0)).text(text::fromUtf8(part(args, 0)))));
-    } else if (w == "expect-tooltip") {
+    };
+    const auto onExpectTooltip = [&] {
         if (has(c, part(args, 0)))
             check(c, "tooltip of " + part(args, 0), restAfter(1),
                   utf8(of(part(args, 0)).toolTip(text::fromUtf8(part(args, 0)))));
-    } else if (w == "expect-visible") {
+    };
+    const auto onExpectVisible = [&] {
         if (has(c, part(args, 0)))
             check(c, part(args, 0) + " visible", part(args, 1),
                   of(part(args, 0)).isVisible(text::fromUtf8(part(args, 0))) ? "yes" : "no");
-    } else if (w == "check") {
+    };
+    const auto onCheck = [&] {
         if (has(c, part(args, 0)))
             m_driver->check(text::fromUtf8(part(args, 0)), part(args, 1) == "yes");
-    } else if (w == "unknown") {
+    };
+    const auto onUnknown = [&] {
         const std::string name = "Option3(" + r + ")";
         if (has(c, name))
             m_driver->click(text::fromUtf8(name));
-    } else if (w == "expect-checked") {
+    };
+    const auto onExpectChecked = [&] {
         if (has(c, part(args, 0)))
             check(c, part(args, 0) + " checked", part(args, 1),
                   of(part(args, 0)).isChecked(text::fromUtf8(part(args, 0))) ? "yes" : "no");
-    } else if (w == "expect-unknown") {
+    };
+    const auto onExpectUnknown = [&] {
         std::string got = "none";
         if (Controls* profile = m_driver->profile())
             for (int i = 2; i >= 0; --i)
                 if (profile->isSelected(u"Option3(" + text::fromLatin1(std::to_string(i)) + u")"))
                     got = std::to_string(i);
         check(c, "unknown", r, got);
-    } else if (w == "expect-lines") {
+    };
+    const auto onExpectLines = [&] {
         if (!has(c, r))
             return;
         // CR LF, CR and LF all end a line; the empty text has no lines.
@@ -527,22 +537,25 @@ void Run::execute(const Command& c) {
             if (g != x)
                 fail(c, r + " line " + std::to_string(i + 1) + " " + shown(x), shown(g));
         }
-    } else if (w == "close-profile") {
-        m_driver->closeProfile();
-    } else if (w == "expect-calc") {
+    };
+    const auto onCloseProfile = [&] { m_driver->closeProfile(); };
+    const auto onExpectCalc = [&] {
         std::string got = "none";
         for (int i = 3; i >= 0; --i)
             if (window().isSelected(u"Option1(" + text::fromLatin1(std::to_string(i)) + u")"))
                 got = std::to_string(i);
         check(c, "calculation option", r, got);
-    } else if (w == "expect-mode") {
+    };
+    const auto onExpectMode = [&] {
         const std::string got = window().isSelected(u"Option2(0)")   ? "approach"
                                 : window().isSelected(u"Option2(1)") ? "departure"
                                                                      : "none";
         check(c, "mode", r, got);
-    } else if (w == "expect-spinner") {
+    };
+    const auto onExpectSpinner = [&] {
         check(c, "spinner", r, std::to_string(window().spinnerValue(u"VScrollRate")));
-    } else if (w == "expect-list") {
+    };
+    const auto onExpectList = [&] {
         std::vector<std::string> entries;
         for (int i = 0; i < window().listCount(u"flugzeug"); ++i)
             entries.push_back(utf8(window().listEntry(u"flugzeug", i)));
@@ -550,14 +563,18 @@ void Run::execute(const Command& c) {
         if (endsWith(want, " |"))
             want += ' ';
         check(c, "list", resolved(want), join(entries, 0, entries.size(), " | "));
-    } else if (w == "expect-list-size") {
+    };
+    const auto onExpectListSize = [&] {
         check(c, "list size", r, std::to_string(window().listCount(u"flugzeug")));
-    } else if (w == "expect-index") {
+    };
+    const auto onExpectIndex = [&] {
         check(c, "list index", r, std::to_string(window().listIndex(u"flugzeug")));
-    } else if (w == "expect-focus") {
+    };
+    const auto onExpectFocus = [&] {
         const std::string got = utf8(window().focusName());
         check(c, "focus", r, got.empty() ? "none" : got);
-    } else if (w == "expect-window") {
+    };
+    const auto onExpectWindow = [&] {
         const double l = toNumber(part(args, 0)), t = toNumber(part(args, 1)),
                      wd = toNumber(part(args, 2));
         char got[96];
@@ -566,7 +583,8 @@ void Run::execute(const Command& c) {
         if (std::fabs(window().left() - l) > TwipsPerPixel ||
             std::fabs(window().top() - t) > TwipsPerPixel || window().width() != wd)
             fail(c, "window " + r, got);
-    } else if (w == "expect-message" || w == "expect-message-start" || w == "expect-error") {
+    };
+    const auto onExpectMessage = [&] {
         const std::vector<std::string> parts = splitParts(r);
         if (m_messagesChecked >= m_platform->messages.size()) {
             fail(c, "a message box " + shown(r), "none");
@@ -604,10 +622,12 @@ void Run::execute(const Command& c) {
             if (title != wantTitle || iconName(message.icon) != icon || !textOk)
                 fail(c, "message " + shown(wantTitle + " | " + icon + " | " + wantBody), got);
         }
-    } else if (w == "expect-beeps") {
+    };
+    const auto onExpectBeeps = [&] {
         check(c, "beeps", r, std::to_string(m_platform->beeps));
         m_platform->beeps = 0;
-    } else if (w == "expect-launch") {
+    };
+    const auto onExpectLaunch = [&] {
         const std::vector<std::string> parts = splitParts(r);
         if (m_launchesChecked >= m_platform->launches.size()) {
             fail(c, "a launch " + shown(r), "none");
@@ -622,9 +642,11 @@ void Run::execute(const Command& c) {
         const std::string got = utf8(l.prefix) + " | " + utf8(l.path) + " | " +
                                 std::to_string(l.mode) + " | " + utf8(l.cwd);
         check(c, "launch", want, got);
-    } else if (w == "expect-cwd") {
+    };
+    const auto onExpectCwd = [&] {
         check(c, "current directory", resolved(r), utf8(m_platform->currentDir()));
-    } else if (w == "expect-file") {
+    };
+    const auto onExpectFile = [&] {
         bool found = false;
         const std::string got = readAll(path(r), found);
         if (!found) {
@@ -634,33 +656,94 @@ void Run::execute(const Command& c) {
         const std::string want = fileBody(c);
         if (got != want)
             fail(c, "file " + r + " to hold " + shown(want), shown(got));
-    } else if (w == "expect-nofile") {
+    };
+    const auto onExpectNofile = [&] {
         std::error_code ec;
         if (fs::exists(fs::u8path(path(r)), ec))
             fail(c, "no file " + r, "one");
-    } else if (w == "expect-profile-string") {
+    };
+    const auto onExpectProfileString = [&] {
         const std::vector<std::string> p = splitParts(r);
         check(
             c, "profile string", resolved(join(p, 2, p.size(), " | ")),
             utf8(api::API_GetProfileString(globals::IniFile, text(part(p, 0)), text(part(p, 1)))));
-    } else if (w == "expect-profile-int") {
+    };
+    const auto onExpectProfileInt = [&] {
         const std::vector<std::string> p = splitParts(r);
         const auto fallback = static_cast<int16_t>(toInt(part(p, 2)));
         check(c, "profile int", part(p, 3),
               std::to_string(api::API_GetProfileInt(globals::IniFile, text(part(p, 0)),
                                                     text(part(p, 1)), fallback)));
-    } else if (w == "expect-section") {
+    };
+    const auto onExpectSection = [&] {
         const std::vector<std::string> p = splitParts(r);
         check(c, "section " + part(p, 0), part(p, 1),
               api::API_ExistsProfileSection(globals::IniFile, text(part(p, 0))) ? "yes" : "no");
-    } else if (w == "expect-section-names") {
+    };
+    const auto onExpectSectionNames = [&] {
         check(c, "section names", resolved(r),
               utf8(api::API_GetPrivateProfileSectionNames(globals::IniFile)));
-    } else if (w == "write-profile") {
+    };
+    const auto onWriteProfile = [&] {
         const std::vector<std::string> p = splitParts(r);
         api::API_WriteProfileString(globals::IniFile, text(part(p, 0)), text(part(p, 1)),
                                     text(join(p, 2, p.size(), " | ")));
-    }
+    };
+    const std::pair<const char*, std::function<void()>> handlers[] = {
+        {"locale", onLocale},
+        {"screen", onScreen},
+        {"file", onFile},
+        {"osversion", onOsversion},
+        {"windir", onWindir},
+        {"cwd", onCwd},
+        {"start", onStart},
+        {"set", onSet},
+        {"type", onType},
+        {"calc", onCalc},
+        {"mode", onMode},
+        {"spin", onSpin},
+        {"choose", onChoose},
+        {"click", onClick},
+        {"move", onMove},
+        {"recalc", onRecalc},
+        {"close", onClose},
+        {"expect", onExpect},
+        {"expect-tooltip", onExpectTooltip},
+        {"expect-visible", onExpectVisible},
+        {"check", onCheck},
+        {"unknown", onUnknown},
+        {"expect-checked", onExpectChecked},
+        {"expect-unknown", onExpectUnknown},
+        {"expect-lines", onExpectLines},
+        {"close-profile", onCloseProfile},
+        {"expect-calc", onExpectCalc},
+        {"expect-mode", onExpectMode},
+        {"expect-spinner", onExpectSpinner},
+        {"expect-list", onExpectList},
+        {"expect-list-size", onExpectListSize},
+        {"expect-index", onExpectIndex},
+        {"expect-focus", onExpectFocus},
+        {"expect-window", onExpectWindow},
+        {"expect-message", onExpectMessage},
+        {"expect-message-start", onExpectMessage},
+        {"expect-error", onExpectMessage},
+        {"expect-beeps", onExpectBeeps},
+        {"expect-launch", onExpectLaunch},
+        {"expect-cwd", onExpectCwd},
+        {"expect-file", onExpectFile},
+        {"expect-nofile", onExpectNofile},
+        {"expect-profile-string", onExpectProfileString},
+        {"expect-profile-int", onExpectProfileInt},
+        {"expect-section", onExpectSection},
+        {"expect-section-names", onExpectSectionNames},
+        {"write-profile", onWriteProfile},
+    };
+    for (const auto& [word, handler] : handlers)
+        if (w == word) {
+            handler();
+            return;
+        }
+    fail(c, "a known word", w);
 }
 
 void Run::finish(int lastLine) {
