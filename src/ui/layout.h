@@ -138,6 +138,10 @@ TextView optionGroup(TextView name);
 // A caption as it reads: "&&" is one "&", a single "&" marks the access key and goes.
 Text withoutKeyMark(TextView caption);
 
+// The windows' colours as 0xRRGGBB, the same in both editions: the window's
+// grey, the grey of the lines and of the options' captions, the notes' text.
+constexpr unsigned WindowBackground = 0xE0E0E0, LinesGrey = 0xC0C0C0, NotesText = 0x000040;
+
 // The spinner's range, in both editions.
 constexpr int SpinnerMin = -32767, SpinnerMax = 32767;
 

@@ -106,6 +106,31 @@ TEST_P(QtLayout, EveryRowIsItsControlInItsPlace) {
     }
 }
 
+// A screen reader names each control its row's label names: "Entfernung in
+// Nm:", and a band field with its column, "Band-Wind kt: Mitte". The names
+// follow a caption the settings file gives.
+TEST_P(QtLayout, EachControlIsNamedByItsLabel) {
+    int named = 0;
+    for (const layout::Control& c : form()) {
+        if (!c.namedBy.label)
+            continue;
+        SCOPED_TRACE(c.name);
+        QString want =
+            QString::fromUtf8(layout::find(form(), text::fromLatin1(c.namedBy.label))->caption);
+        if (c.namedBy.column)
+            want += " " + QString::fromUtf8(
+                              layout::find(form(), text::fromLatin1(c.namedBy.column))->caption);
+        want.remove('&');
+        EXPECT_EQ(window.control(QString::fromLatin1(c.name))->accessibleName(), want);
+        ++named;
+    }
+    EXPECT_GE(named, 5);
+    const char* label = form().count > 40 ? "LabelProfileBandWind" : "LabelDistance";
+    const char* field = form().count > 40 ? "p_wind_oben" : "entfernung";
+    window.setText(text::fromLatin1(label), u"&Neu:");
+    EXPECT_TRUE(window.control(QString::fromLatin1(field))->accessibleName().startsWith("Neu:"));
+}
+
 // The Tab stops come in the table's order.
 TEST_P(QtLayout, TheFocusChainFollowsTheTable) {
     std::vector<QWidget*> stops;

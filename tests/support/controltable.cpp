@@ -59,11 +59,11 @@ bool ControlTable::isSelected(const Text& name) const {
 
 void ControlTable::select(const Text& name) {
     Entry& chosen = entry(name);
-    const Text group = name.substr(0, name.find(u'(')) + u'(';
+    const TextView group = layout::optionGroup(name);
     if (chosen.selected)
         return;
     for (auto& [key, e] : m_entries)
-        if (text::startsWith(key, group))
+        if (key.find(u'(') != Text::npos && layout::optionGroup(key) == group)
             e.selected = false;
     chosen.selected = true;
     if (chosen.wire)
@@ -87,7 +87,7 @@ void ControlTable::setPlot(const Text& name, const Plot& plot) {
 }
 
 void ControlTable::setSpinnerValue(const Text&, int value) {
-    if (value < -32767 || value > 32767)
+    if (value < layout::SpinnerMin || value > layout::SpinnerMax)
         err::raise(err::InvalidPropertyValue);
     if (value == m_spinner)
         return;

@@ -29,9 +29,12 @@
 
 namespace {
 
-const QColor Background(0xE0, 0xE0, 0xE0);
-const QColor Grey(0xC0, 0xC0, 0xC0);
-const QColor NotesText(0x00, 0x00, 0x40);
+QColor colour(unsigned rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+const QColor Background = colour(layout::WindowBackground);
+const QColor Grey = colour(layout::LinesGrey);
+const QColor NotesText = colour(layout::NotesText);
 
 // The border the layout counts around the client area: 45 left, right and
 // bottom, 330 for the title bar and the top border.
@@ -113,32 +116,7 @@ QFont QtWindow::windowFont() {
     return uiFont(WindowFontPixels);
 }
 
-namespace {
-
-QtWindow::Kind kindOf(QWidget* w) {
-    using Kind = QtWindow::Kind;
-    if (dynamic_cast<PlotView*>(w))
-        return Kind::Picture;
-    if (qobject_cast<QCheckBox*>(w))
-        return Kind::Check;
-    if (qobject_cast<QPlainTextEdit*>(w))
-        return Kind::Output;
-    if (qobject_cast<QLineEdit*>(w))
-        return Kind::Field;
-    if (qobject_cast<QLabel*>(w))
-        return Kind::Label;
-    if (qobject_cast<QRadioButton*>(w))
-        return Kind::Option;
-    if (qobject_cast<QAbstractButton*>(w))
-        return Kind::Button;
-    if (qobject_cast<QComboBox*>(w))
-        return Kind::List;
-    if (qobject_cast<QScrollBar*>(w))
-        return Kind::Spinner;
-    return Kind::Other;
-}
-
-} // namespace
+namespace {} // namespace
 
 QtWindow::QtWindow(const layout::Window& form, const layout::Wiring& wiring)
     : m_form(form), m_wiring(wiring) {
@@ -216,7 +194,7 @@ void QtWindow::build() {
         }
         case layout::Kind::Spinner: {
             auto* spin = new QScrollBar(Qt::Vertical, parent);
-            spin->setRange(-32767, 32767);
+            spin->setRange(layout::SpinnerMin, layout::SpinnerMax);
             spin->setSingleStep(1);
             spin->setPageStep(1);
             spin->setValue(10000);
@@ -277,7 +255,7 @@ void QtWindow::build() {
             setColours(w, Background, &Grey);
         else if (c.flags & layout::OwnBack)
             setColours(w, Background);
-        addName(fromQt(name), w, kindOf(w));
+        addName(fromQt(name), w, c.kind);
         if (layout::isTabStop(c.kind)) {
             // Tab order by the layout's order; the notes box is no stop but
             // Tab from it goes on from its place.
@@ -304,7 +282,7 @@ void QtWindow::build() {
         if (c.kind != layout::Kind::Option)
             continue;
         const QString name = QString::fromUtf8(c.name);
-        const QString array = name.left(name.indexOf(QLatin1Char('(')));
+        const QString array = toQt(layout::optionGroup(fromQt(name)));
         QButtonGroup*& g = groups[array];
         if (!g) {
             g = new QButtonGroup(this);
@@ -326,6 +304,7 @@ void QtWindow::build() {
             if (n.widget)
                 m_focusPolicy.insert(n.widget, n.widget->focusPolicy());
     updateFocusStops();
+    nameControlsOf(Text());
 }
 
 QPlainTextEdit* QtWindow::notes() const {
@@ -514,10 +493,32 @@ Text QtWindow::text(const Text& name) const {
         return fromQt(static_cast<QPlainTextEdit*>(n->widget)->toPlainText());
     case Kind::Spinner:
     case Kind::Picture:
-    case Kind::Other:
+    case Kind::Frame:
+    case Kind::Line:
         break;
     }
     return Text();
+}
+
+// Screen readers name each control that a label names by the label's
+// caption (and a band field by its column's header after it), as the Win32
+// edition does: the rows say which. The empty text names them all.
+void QtWindow::nameControlsOf(const Text& label) {
+    for (const layout::Control& c : m_form) {
+        if (!c.namedBy.label)
+            continue;
+        const Text name = text::fromLatin1(c.name);
+        const layout::Naming naming = layout::namingOf(m_form, name);
+        const bool names = label.empty() || text::fromLatin1(naming.label->name) == label ||
+                           (naming.column && text::fromLatin1(naming.column->name) == label);
+        const Named* n = names ? slot(name) : nullptr;
+        if (!n || !n->widget)
+            continue;
+        Text shown = layout::withoutKeyMark(text(text::fromLatin1(naming.label->name)));
+        if (naming.column)
+            shown += u" " + layout::withoutKeyMark(text(text::fromLatin1(naming.column->name)));
+        n->widget->setAccessibleName(toQt(shown));
+    }
 }
 
 void QtWindow::setText(const Text& name, const Text& text) {
@@ -537,8 +538,10 @@ void QtWindow::setText(const Text& name, const Text& text) {
     }
     case Kind::Label: {
         auto* l = static_cast<QLabel*>(n.widget);
-        if (QStringView(l->text()) != toQtView(text))
+        if (QStringView(l->text()) != toQtView(text)) {
             l->setText(toQt(text));
+            nameControlsOf(name);
+        }
         return;
     }
     case Kind::Button:
@@ -562,7 +565,8 @@ void QtWindow::setText(const Text& name, const Text& text) {
     case Kind::List:
     case Kind::Spinner:
     case Kind::Picture:
-    case Kind::Other:
+    case Kind::Frame:
+    case Kind::Line:
         break;
     }
     err::raise(err::InvalidPropertyValue);

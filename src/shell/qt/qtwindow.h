@@ -65,19 +65,8 @@ public:
     static QFont windowFont();
 
     // What a named control is, as its properties are read and written.
-    enum class Kind {
-        Field,
-        Label,
-        Button,
-        Option,
-        List,
-        Spinner,
-        Notes,
-        Check,
-        Output,
-        Picture,
-        Other
-    };
+    // What a control is: the layout's kinds, nothing of the shell's own.
+    using Kind = layout::Kind;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,6 +95,7 @@ private:
     Named* slot(TextView name) const;           // nullptr for an unknown name
     const Named& entry(const Text& name) const; // raises 340 for an unknown name
     void addName(const Text& name, QWidget* widget, Kind kind);
+    void nameControlsOf(const Text& label);
     QHash<QWidget*, Qt::FocusPolicy>
         m_focusPolicy; // as built, before updateFocusStops applies its rules
     QList<class QButtonGroup*> m_groups;

@@ -16,9 +16,12 @@
 
 namespace {
 
-const COLORREF Background = RGB(0xE0, 0xE0, 0xE0);
-const COLORREF Grey = RGB(0xC0, 0xC0, 0xC0);
-const COLORREF NotesText = RGB(0x00, 0x00, 0x40);
+constexpr COLORREF colour(unsigned rgb) {
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+const COLORREF Background = colour(layout::WindowBackground);
+const COLORREF Grey = colour(layout::LinesGrey);
+const COLORREF NotesText = colour(layout::NotesText);
 
 const wchar_t* const ClassName = L"glidwerkFormMain";
 // A drop-down list's window is as high as the list it opens.
@@ -45,15 +48,9 @@ wchar_t accessKeyOf(TextView caption) {
     return 0;
 }
 
-// A caption as it reads: "&&" is one "&", a single "&" marks the key and goes.
+// A caption as it reads, for the window's wide functions.
 std::wstring withoutKeyMark(TextView caption) {
-    std::wstring out;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        out.push_back(static_cast<wchar_t>(caption[i]));
-    }
-    return out;
+    return wide(layout::withoutKeyMark(caption));
 }
 
 // The procedure of a control named by its label: its WM_GETOBJECT is
@@ -201,7 +198,13 @@ void Win32Window::realize(Named& n) {
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(n)), FALSE);
     switch (n.kind) {
     case Kind::Spinner: {
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS | SIF_PAGE, -32767, 32767, 0, m_spinner, 0};
+        SCROLLINFO si{sizeof si,
+                      SIF_RANGE | SIF_POS | SIF_PAGE,
+                      layout::SpinnerMin,
+                      layout::SpinnerMax,
+                      0,
+                      m_spinner,
+                      0};
         SetScrollInfo(c, SB_CTL, &si, FALSE);
         break;
     }
@@ -324,22 +327,10 @@ void Win32Window::paint() {
     EndPaint(m_hwnd, &ps);
 }
 
-// The label whose caption names a control: the one leading to it, else for
-// a field the row's label before it in Tab order.
+// The label that names a control, as its layout row says.
 const Win32Window::Named* Win32Window::labelOf(const Named& control) const {
-    if (control.kind != Kind::Field && control.kind != Kind::List && control.kind != Kind::Output)
-        return nullptr;
-    const Named* row = nullptr;
-    for (const Named& n : m_controls) {
-        if (&n == &control)
-            break;
-        if (n.kind == Kind::Label && n.row->buddy) {
-            if (text::fromLatin1(n.row->buddy) == control.name)
-                return &n;
-            row = &n;
-        }
-    }
-    return control.kind == Kind::Field ? row : nullptr;
+    const layout::Naming naming = layout::namingOf(m_form, control.name);
+    return naming.label ? &entry(text::fromLatin1(naming.label->name)) : nullptr;
 }
 
 LRESULT Win32Window::namedMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -363,12 +354,13 @@ Win32Window::Accessible Win32Window::accessibleOf(HWND w) const {
         if (const wchar_t key = accessKeyOf(label->text))
             facts.shortcut = std::wstring(L"Alt+") + key;
     }
-    // A field of a table: its column's heading above it, aligned with it.
-    for (const Named& head : m_controls)
-        if (n->kind == Kind::Field && head.kind == Kind::Label &&
-            (head.row->flags & layout::NoKeyTarget) && head.twips.left == n->twips.left &&
-            head.twips.top < n->twips.top && !head.text.empty())
+    // A field of a table: its column's heading after the row's label.
+    const layout::Naming naming = layout::namingOf(m_form, n->name);
+    if (naming.column) {
+        const Named& head = entry(text::fromLatin1(naming.column->name));
+        if (!head.text.empty())
             facts.name += L" " + withoutKeyMark(head.text);
+    }
     return facts;
 }
 
@@ -464,6 +456,7 @@ void Win32Window::build() {
             n.tooltip = text::fromUtf8(c.tooltip);
         n.wire = layout::wireOf(m_wiring, n.name);
         n.checked = (c.flags & layout::Checked) != 0;
+        n.kind = c.kind;
         n.twips = Place{c.place.left, c.place.top, c.place.width, c.place.height};
         n.big = c.font == layout::Font::Symbol;
         n.result = c.font == layout::Font::Result;
@@ -472,7 +465,6 @@ void Win32Window::build() {
         switch (c.kind) {
         case layout::Kind::Label:
             n.windowClass = L"STATIC";
-            n.kind = Kind::Label;
             n.painted = paintsRow(c);
             // A label without a field that is a window (the profile's
             // message) is drawn by the window, with no prefix matching.
@@ -483,12 +475,10 @@ void Win32Window::build() {
             break;
         case layout::Kind::Field:
             n.windowClass = L"EDIT";
-            n.kind = Kind::Field;
             style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER;
             break;
         case layout::Kind::Option:
             n.windowClass = L"BUTTON";
-            n.kind = Kind::Option;
             style |= BS_AUTORADIOBUTTON;
             if (c.flags & layout::CaptionLeft)
                 style |= BS_LEFTTEXT;
@@ -497,45 +487,37 @@ void Win32Window::build() {
             break;
         case layout::Kind::Button:
             n.windowClass = L"BUTTON";
-            n.kind = Kind::Button;
             style |= BS_PUSHBUTTON;
             break;
         case layout::Kind::List:
             n.windowClass = L"COMBOBOX";
-            n.kind = Kind::List;
             style |= CBS_DROPDOWNLIST | WS_VSCROLL;
             n.twips.height = DropDownHeight; // a drop-down list's height includes its open list
             break;
         case layout::Kind::Spinner:
             n.windowClass = L"SCROLLBAR";
-            n.kind = Kind::Spinner;
             style |= SBS_VERT;
             break;
         case layout::Kind::Notes:
             n.windowClass = L"EDIT";
-            n.kind = Kind::Notes;
             style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
             break;
         case layout::Kind::Frame: // borderless and of the window's colour: nothing to paint
         case layout::Kind::Line:
             n.windowClass = L"STATIC";
-            n.kind = Kind::Other;
             n.painted = paintsRow(c);
             break;
         case layout::Kind::Check:
             n.windowClass = L"BUTTON";
-            n.kind = Kind::Check;
             style |= BS_AUTOCHECKBOX;
             break;
         case layout::Kind::Output:
             n.windowClass = L"EDIT";
-            n.kind = Kind::Output;
             style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
                      WS_HSCROLL | WS_BORDER;
             break;
         case layout::Kind::Picture:
             n.windowClass = L"STATIC";
-            n.kind = Kind::Picture;
             style |= SS_OWNERDRAW;
             break;
         }
@@ -620,7 +602,8 @@ Text Win32Window::text(const Text& name) const {
     case Kind::List:
         return listEntry(name, n.index);
     case Kind::Spinner:
-    case Kind::Other:
+    case Kind::Frame:
+    case Kind::Line:
         return Text();
     default:
         return n.text;
@@ -738,9 +721,9 @@ bool Win32Window::isSelected(const Text& name) const {
 
 // Checks the button and clears the others of its array.
 void Win32Window::checkOnly(const Named& chosen) {
-    const Text group = chosen.name.substr(0, chosen.name.find(u'(') + 1);
+    const TextView group = layout::optionGroup(chosen.name);
     for (Named& n : m_controls) {
-        if (n.kind != Kind::Option || !text::startsWith(n.name, group))
+        if (n.kind != Kind::Option || layout::optionGroup(n.name) != group)
             continue;
         const bool on = &n == &chosen;
         if (n.hwnd &&
@@ -798,7 +781,7 @@ int Win32Window::spinnerValue(const Text& name) const {
 
 void Win32Window::setSpinnerValue(const Text& name, int value) {
     const Named& n = entry(name);
-    if (value < -32767 || value > 32767)
+    if (value < layout::SpinnerMin || value > layout::SpinnerMax)
         err::raise(err::InvalidPropertyValue);
     if (value == m_spinner)
         return; // silent when set to its own value
@@ -814,7 +797,7 @@ void Win32Window::setSpinnerValue(const Text& name, int value) {
 
 void Win32Window::spin(int step) {
     const int value = m_spinner + step;
-    if (value < -32767 || value > 32767)
+    if (value < layout::SpinnerMin || value > layout::SpinnerMax)
         return;
     setSpinnerValue(u"VScrollRate", value);
 }

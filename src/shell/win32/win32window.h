@@ -97,19 +97,8 @@ public:
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    enum class Kind {
-        Field,
-        Label,
-        Button,
-        Option,
-        List,
-        Spinner,
-        Notes,
-        Check,
-        Output,
-        Picture,
-        Other
-    };
+    // What a control is: the layout's kinds, nothing of the shell's own.
+    using Kind = layout::Kind;
 
 private:
     struct Place {
@@ -122,7 +111,7 @@ private:
         HWND hwnd = nullptr; // none until it comes into view
         const wchar_t* windowClass = nullptr;
         DWORD style = 0; // without WS_VISIBLE and WS_TABSTOP, which are kept below
-        Kind kind = Kind::Other;
+        Kind kind = Kind::Frame;
         Place twips;          // its place in the layout, turned into pixels at the DPI
         bool painted = false; // a caption or line the window paints, without a window
         bool big = false;     // in the 12-point font
