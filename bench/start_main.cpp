@@ -1,4 +1,4 @@
-// glidwerk's own start, as in src/main.cpp, ending after the first frame.
+// glidwerk's own start, as in src/shell/qt/main.cpp, ending after the first frame.
 #include "app/globals.h"
 #include "first_frame.h"
 #include "shell/qt/qtplatform.h"

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/init.h"
 #include "printing.h"
+#include "qtprogram.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
 #include "shell/qt/qtext.h"
@@ -41,27 +42,9 @@ int textWidth(const QWidget* w, const QString& text) {
     return w->fontMetrics().horizontalAdvance(withoutMnemonic(text));
 }
 
-class Fit : public ::testing::Test {
+class Fit : public QtProgram {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(GLIDWERK_DATA_DIR "/glidwerk.ini"),
-                                dir.filePath(QStringLiteral("glidwerk.ini"))));
-        platform.programDir = fromQt(dir.path());
-        globals::reset(&window, &platform);
-        FormMain::Form_Load();
-        ASSERT_TRUE(platform.messages.empty());
-    }
-    void TearDown() override { globals::reset(nullptr, nullptr); }
-
-    template <typename T> T* get(const char* name) {
-        auto* w = qobject_cast<T*>(window.control(QString::fromLatin1(name)));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
-    QTemporaryDir dir;
-    RecordingPlatform platform;
-    QtWindow window;
+    void SetUp() override { start(delivered(), false); }
 };
 
 TEST_F(Fit, TheWindowUsesTheSubstituteAtTheLayoutsSizes) {

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/init.h"
 #include "printing.h"
+#include "qtprogram.h"
 #include "recordingplatform.h"
 #include "settings/api.h"
 #include "shell/qt/qtext.h"
@@ -18,34 +19,17 @@
 
 namespace {
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public QtProgram {
 protected:
     void SetUp() override {
-        QFile ini(dir.filePath(QStringLiteral("glidwerk.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(
-            "[COMMON]\r\nLabelDistance=&Entfernung:\r\nLabelHeightDifference=&H\xC3\xB6he:\r\n"
-            "LabelVelocityInKts=&Geschwindigkeit:\r\nLabelRateInFtMin=&Rate:\r\n"
-            "DefaultItemForCalculation=3\r\nDefaultItemForEditing=1\r\n"
-            "DefaultHeight=3500\r\nDefaultVelocity=90\r\nDefaultRate=525\r\n"
-            "\r\n[Trainer]\r\nDefaultHeight=2500\r\nDefaultVelocity=90\r\n"
-            "DefaultRate=500\r\nDefaultVelocityApproach=65\r\n"
-            "DefaultVelocityDeparture=75\r\n");
-        ini.close();
-        platform.programDir = fromQt(dir.path());
-        globals::reset(&window, &platform);
-        FormMain::Form_Load();
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ASSERT_TRUE(platform.messages.empty());
-    }
-    void TearDown() override { globals::reset(nullptr, nullptr); }
-
-    QWidget* get(const char* name) {
-        QWidget* w = window.control(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        start("[COMMON]\r\nLabelDistance=&Entfernung:\r\nLabelHeightDifference=&H\xC3\xB6he:\r\n"
+              "LabelVelocityInKts=&Geschwindigkeit:\r\nLabelRateInFtMin=&Rate:\r\n"
+              "DefaultItemForCalculation=3\r\nDefaultItemForEditing=1\r\n"
+              "DefaultHeight=3500\r\nDefaultVelocity=90\r\nDefaultRate=525\r\n"
+              "\r\n[Trainer]\r\nDefaultHeight=2500\r\nDefaultVelocity=90\r\n"
+              "DefaultRate=500\r\nDefaultVelocityApproach=65\r\n"
+              "DefaultVelocityDeparture=75\r\n",
+              true);
     }
     bool checked(const char* name) { return qobject_cast<QRadioButton*>(get(name))->isChecked(); }
     std::string focus() {
@@ -68,10 +52,6 @@ protected:
         }
         return stops;
     }
-
-    QTemporaryDir dir;
-    RecordingPlatform platform;
-    QtWindow window;
 };
 
 // The field focused at start has its text selected, and a field the program

@@ -1,5 +1,4 @@
-// Readable values in failure messages and test names: QStrings as text, and
-// the case tables of parameterised tests by their names.
+// Readable values in failure messages: QStrings as text.
 #pragma once
 
 #include <QString>

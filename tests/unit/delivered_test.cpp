@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "settings/api.h"
 #include "ui/formmain_handlers.h"
+#include "ui/formprofil_handlers.h"
 
 #include "files.h"
 
@@ -72,6 +73,42 @@ TEST_F(Delivered, ApproachValuesGiveAThreeDegreePath) {
         EXPECT_GE(degrees, 2.7);
         EXPECT_LE(degrees, 3.3);
     }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// The profile window opened on the delivered file: each aircraft fills it
+// for Approach and Departure from its own keys, without a note, and gives a
+// profile (the A320's cruise altitude, Mach and band rates as delivered).
+TEST_F(Delivered, TheProfileWindowTakesEachAircraftsValues) {
+    FormMain::Form_Load();
+    FormProfil::Anzeigen();
+    ASSERT_NE(globals::ProfilForm, nullptr);
+    const int count = window.listCount(u"flugzeug");
+    int a320 = -1;
+    for (int i = 1; i < count; ++i)
+        if (window.listEntry(u"flugzeug", i) == u"Airbus A320")
+            a320 = i;
+    ASSERT_GT(a320, 0);
+    for (int i = 1; i < count; ++i) {
+        for (const char* mode : {"Option2(1)", "Option2(0)"}) {
+            window.select(text::fromLatin1(mode));
+            window.setListIndex(u"flugzeug", i);
+            SCOPED_TRACE(text::toUtf8(window.listEntry(u"flugzeug", i)) + " " + mode);
+            EXPECT_EQ(profil.text(u"p_meldung").find(u"Fehler"), Text::npos)
+                << text::toUtf8(profil.text(u"p_meldung"));
+            EXPECT_EQ(profil.text(u"p_meldung").find(u"ungültig"), Text::npos);
+            EXPECT_FALSE(profil.text(u"p_ergebnis").empty());
+        }
+    }
+    window.setListIndex(u"flugzeug", a320); // Approach is the last mode chosen
+    EXPECT_EQ(profil.text(u"p_start"), u"35800");
+    EXPECT_EQ(profil.text(u"p_ziel"), u"3000");
+    EXPECT_EQ(profil.text(u"p_mach"), u"0,77");
+    EXPECT_EQ(profil.text(u"p_cas"), u"280");
+    EXPECT_EQ(profil.text(u"p_vert_oben"), u"1130");
+    EXPECT_EQ(profil.text(u"p_vert_mitte"), u"1970");
+    EXPECT_EQ(profil.text(u"p_vert_unten"), u"1200");
+    EXPECT_TRUE(text::startsWith(profil.text(u"p_ergebnis"), u"Sinkflug 35800 → 3000 ft: TOD "));
     EXPECT_TRUE(platform.messages.empty());
 }
 

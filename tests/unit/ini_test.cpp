@@ -1,5 +1,5 @@
 // The INI layer: lookups on byte buffers with Windows conventions, writes
-// that change one line only, and the file step (atomic, links, encodings).
+// that change one line only, and the file step (atomic, encodings).
 #include "fixture.h"
 #include "settings/api.h"
 #include "settings/inifile.h"
@@ -11,10 +11,6 @@
 
 #include <cstring>
 #include <filesystem>
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -192,25 +188,6 @@ TEST_F(ProfileFile, SectionNamesCutByTheBufferAreReadWhole) {
     EXPECT_EQ(std::count(names.begin(), names.end(), u'\0'), 300);
     EXPECT_TRUE(text::endsWith(names, Text(u"Section299") + u'\0'));
 }
-
-#ifndef _WIN32 // symbolic links and modes of POSIX
-TEST_F(ProfileFile, WriteIsAtomicKeepsPermissionsAndLinks) {
-    const std::string target = dir.filePath("target.ini");
-    write("[COMMON]\nWindowPositionX=100\n", target);
-    ::chmod(target.c_str(), 0640);
-    ASSERT_EQ(::symlink("target.ini", native.c_str()), 0);
-    EXPECT_EQ(api::API_WriteProfileString(path, u"COMMON", u"WindowPositionX", u"200"), api::True);
-    EXPECT_TRUE(std::filesystem::is_symlink(native));
-    EXPECT_EQ(read(target), "[COMMON]\nWindowPositionX=200\n");
-    struct stat st {};
-    ::stat(target.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()),
-                                       std::filesystem::directory_iterator());
-    EXPECT_EQ(entries, 2); // no temporary left
-}
-
-#endif
 
 TEST_F(ProfileFile, FailedWritesReturnFalseAndChangeNothing) {
     using namespace api;

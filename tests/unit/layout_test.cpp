@@ -1,6 +1,7 @@
-// The designed window's table itself: what the shells rely on when they
-// build from it.
+// The designed windows' tables themselves: what the shells rely on when
+// they build from them, for both windows.
 #include "base/text.h"
+#include "layoutforms.h"
 #include "settings/keys.h"
 #include "ui/layout.h"
 
@@ -10,59 +11,123 @@
 
 namespace {
 
-const layout::Window& form = layout::formMain();
+using layoutforms::Form;
 
-TEST(Layout, NamesAreUniqueAndEveryReferenceNamesARow) {
+class Layout : public ::testing::TestWithParam<Form> {
+protected:
+    const layout::Window& form() const { return GetParam().window(); }
+    const layout::Wiring& wiring() const { return GetParam().wiring(); }
+    const layout::Control* row(const char* name) const {
+        return name ? layout::find(form(), text::fromLatin1(name)) : nullptr;
+    }
+};
+
+TEST_P(Layout, NamesAreUniqueAndEveryReferenceNamesARow) {
     std::set<std::string> names;
-    for (const layout::Control& c : form)
+    for (const layout::Control& c : form())
         EXPECT_TRUE(names.insert(c.name).second) << "twice: " << c.name;
-    for (const layout::Control& c : form) {
+    for (const layout::Control& c : form()) {
+        SCOPED_TRACE(c.name);
         if (c.container) {
-            const layout::Control* frame = layout::find(form, text::fromLatin1(c.container));
-            ASSERT_NE(frame, nullptr) << c.name;
-            EXPECT_EQ(frame->kind, layout::Kind::Frame) << c.name;
+            const layout::Control* frame = row(c.container);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->kind, layout::Kind::Frame);
             // Inside it: the Qt window places it relative to the frame.
-            EXPECT_GE(c.place.left, frame->place.left) << c.name;
-            EXPECT_GE(c.place.top, frame->place.top) << c.name;
-            EXPECT_LE(c.place.left + c.place.width, frame->place.left + frame->place.width)
-                << c.name;
+            EXPECT_GE(c.place.left, frame->place.left);
+            EXPECT_GE(c.place.top, frame->place.top);
+            EXPECT_LE(c.place.left + c.place.width, frame->place.left + frame->place.width);
+        }
+        // What names a control is a label, the column's a label without a key target.
+        if (c.namedBy.label) {
+            ASSERT_NE(row(c.namedBy.label), nullptr);
+            EXPECT_EQ(row(c.namedBy.label)->kind, layout::Kind::Label);
+        }
+        if (c.namedBy.column) {
+            ASSERT_NE(row(c.namedBy.column), nullptr);
+            EXPECT_TRUE(row(c.namedBy.column)->flags & layout::NoKeyTarget);
+        }
+        // A label's buddy is named by it.
+        if (c.buddy) {
+            EXPECT_STREQ(row(c.buddy)->namedBy.label, c.name);
         }
     }
-    for (const layout::Wire& w : layout::formMainWiring())
-        EXPECT_NE(layout::find(form, text::fromLatin1(w.control)), nullptr) << w.control;
-    for (const keys::WindowText& t : layout::formMainTextReads()) {
-        EXPECT_NE(layout::find(form, text::fromLatin1(t.control)), nullptr) << t.control;
-        EXPECT_NE(t.key, nullptr) << t.control; // every text read has its key in the row
-    }
+    for (const layout::Wire& w : wiring())
+        EXPECT_NE(row(w.control), nullptr) << w.control;
+}
+
+// Every key of the window's texts names one text of one control.
+TEST_P(Layout, EachTextKeyIsOnce) {
+    std::set<std::string> keys;
+    for (const layout::Control& c : form())
+        for (const char* key : {c.keys.caption, c.keys.tooltip})
+            if (key) {
+                EXPECT_TRUE(keys.insert(key).second) << "twice: " << key;
+            }
+    EXPECT_GE(keys.size(), 19u);
 }
 
 // The Win32 dialog manager takes a label's access key to the next Tab stop
 // after the label, so a buddy must be the very next row.
-TEST(Layout, ALabelsBuddyIsTheNextRow) {
-    for (const layout::Control* c = form.begin(); c != form.end(); ++c) {
+TEST_P(Layout, ALabelsBuddyIsTheNextRow) {
+    for (const layout::Control* c = form().begin(); c != form().end(); ++c) {
         if (!c->buddy)
             continue;
         EXPECT_EQ(c->kind, layout::Kind::Label) << c->name;
-        ASSERT_NE(c + 1, form.end()) << c->name;
+        ASSERT_NE(c + 1, form().end()) << c->name;
         EXPECT_STREQ((c + 1)->name, c->buddy);
         EXPECT_TRUE(layout::isTabStop((c + 1)->kind)) << c->buddy;
     }
 }
 
 // Every control whose event the program handles has a wire, and no two
-// controls share one.
-TEST(Layout, FieldsSpinnerListAndButtonsAreWired) {
-    for (const layout::Control& c : form) {
-        const bool handled = c.kind == layout::Kind::Field || c.kind == layout::Kind::Spinner ||
-                             c.kind == layout::Kind::List || c.kind == layout::Kind::Button;
-        if (handled) {
-            EXPECT_NE(layout::wireOf(layout::formMainWiring(), text::fromLatin1(c.name)), nullptr)
-                << c.name;
-        }
+// controls share one: in the main window Departure/Approach but not the
+// calculation options (their choice takes effect with the next edit); in the
+// profile window every input, since each recomputes it.
+TEST_P(Layout, TheHandledControlsAreWired) {
+    std::set<std::string> wired;
+    for (const layout::Wire& w : wiring())
+        EXPECT_TRUE(wired.insert(w.control).second) << "twice: " << w.control;
+    for (const layout::Control& c : form()) {
+        const bool profile = &form() == &layout::formProfil();
+        const bool option =
+            c.kind == layout::Kind::Option &&
+            (profile || layout::optionGroup(text::fromLatin1(c.name)) == u"Option2");
+        const bool input = c.kind == layout::Kind::Field || c.kind == layout::Kind::Spinner ||
+                           c.kind == layout::Kind::List || c.kind == layout::Kind::Button ||
+                           option || (profile && c.kind == layout::Kind::Check);
+        EXPECT_EQ(wired.count(c.name) == 1, input) << c.name;
     }
-    EXPECT_EQ(layout::wireOf(layout::formMainWiring(), u"Option1(0)"), nullptr);
-    EXPECT_EQ(layout::find(form, u"nosuch"), nullptr);
-    EXPECT_EQ(layout::find(form, u"Option1("), nullptr); // a prefix is not a name
+    EXPECT_EQ(layout::find(form(), u"nosuch"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::ValuesIn(layoutforms::All),
+                         [](const auto& info) { return layoutforms::nameOf(info.param); });
+
+// The main window's texts are read in the design's order, each by its row's key.
+TEST(LayoutTexts, TheMainWindowsTextsAreReadByTheirRowsKeys) {
+    const std::vector<keys::WindowText>& reads = layout::formMainTextReads();
+    ASSERT_EQ(reads.size(), 19u);
+    EXPECT_STREQ(reads.front().key, "LabelDistance");
+    EXPECT_STREQ(reads.back().key, "TooltipPlane");
+    for (const keys::WindowText& t : reads) {
+        const layout::Control* c = layout::find(layout::formMain(), text::fromLatin1(t.control));
+        ASSERT_NE(c, nullptr) << t.control;
+        EXPECT_STREQ(t.key, t.tooltip ? c->keys.tooltip : c->keys.caption);
+    }
+}
+
+TEST(LayoutHelpers, OptionGroupsKeyMarksAndNaming) {
+    EXPECT_EQ(layout::optionGroup(u"Option1(2)"), u"Option1");
+    EXPECT_EQ(layout::optionGroup(u"Option3(0)"), u"Option3");
+    EXPECT_EQ(layout::withoutKeyMark(u"&Entfernung"), u"Entfernung");
+    EXPECT_EQ(layout::withoutKeyMark(u"Flug && Sim"), u"Flug & Sim");
+    EXPECT_EQ(layout::withoutKeyMark(u"Ende&"), u"Ende&");
+    const layout::Naming band = layout::namingOf(layout::formProfil(), u"p_gs_mitte");
+    ASSERT_NE(band.label, nullptr);
+    ASSERT_NE(band.column, nullptr);
+    EXPECT_STREQ(band.label->name, "LabelProfileBandGs");
+    EXPECT_STREQ(band.column->name, "LabelProfileMiddle");
+    EXPECT_EQ(layout::namingOf(layout::formProfil(), u"p_bild").label, nullptr);
 }
 
 } // namespace

@@ -11,15 +11,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include "shell/win32/wtext.h"
-#include <windows.h>
-#else
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
-#endif
+#include "process.h"
 
 namespace {
 
@@ -47,46 +39,11 @@ TEST(TwoWriters, OneWriter) {
 
 // Starts this program as a writer of `key`; returns a handle to wait on.
 intptr_t startWriter(const std::string& path, const std::string& key) {
-    const std::string role = path + "|" + key;
-#ifdef _WIN32
-    SetEnvironmentVariableW(L"GLIDWERK_WRITER", wide(text::fromUtf8(role)).c_str());
-    wchar_t self[32768];
-    GetModuleFileNameW(nullptr, self, 32768);
-    std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_filter=TwoWriters.OneWriter";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return 0;
-    CloseHandle(pi.hThread);
-    SetEnvironmentVariableW(L"GLIDWERK_WRITER", nullptr);
-    return reinterpret_cast<intptr_t>(pi.hProcess);
-#else
-    ::setenv("GLIDWERK_WRITER", role.c_str(), 1);
-    std::string self(4096, '\0');
-    self.resize(static_cast<size_t>(::readlink("/proc/self/exe", self.data(), self.size())));
-    std::string filter = "--gtest_filter=TwoWriters.OneWriter";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ);
-    ::unsetenv("GLIDWERK_WRITER");
-    return failed ? 0 : pid;
-#endif
+    return process::startSelf("TwoWriters.OneWriter", "GLIDWERK_WRITER", path + "|" + key);
 }
 
 int waitFor(intptr_t writer) {
-#ifdef _WIN32
-    HANDLE h = reinterpret_cast<HANDLE>(writer);
-    WaitForSingleObject(h, 120000);
-    DWORD code = 1;
-    GetExitCodeProcess(h, &code);
-    CloseHandle(h);
-    return static_cast<int>(code);
-#else
-    int status = 0;
-    ::waitpid(static_cast<pid_t>(writer), &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-#endif
+    return process::waitFor(writer);
 }
 
 TEST(TwoWriters, TwoWritersAtOnceLoseNothing) {

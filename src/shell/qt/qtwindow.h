@@ -1,4 +1,4 @@
-// FormMain, the program's one window, as Qt widgets laid out in twips. It
+// A window of the layout (FormMain, FormProfil) as Qt widgets laid out in twips. It
 // implements the named-control interface, converting the core's texts to
 // Qt's at that interface only, and wires each signal to its handler.
 #pragma once

@@ -559,8 +559,8 @@ HWND Win32Window::control(const Text& name) {
     return nullptr;
 }
 
-// Within an option group only the selected button is a Tab stop, and a
-// control outside the window's visible width is none.
+// The layout at another DPI: the fonts made anew, every control's window
+// placed and given its font at the new size.
 void Win32Window::applyDpi(int dpi) {
     m_twipsPerPixel = win32::twipsPerPixel(dpi);
     // The old fonts go once no control holds them any more.
@@ -576,6 +576,8 @@ void Win32Window::applyDpi(int dpi) {
     }
 }
 
+// Within an option group only the selected button is a Tab stop, and a
+// control outside the window's visible width is none.
 void Win32Window::updateTabStops() {
     const int right = clientRight();
     for (Named& n : m_controls) {

@@ -1,4 +1,4 @@
-// FormMain as a native Win32 window: EDIT fields, BUTTON option groups, a
+// A window of the layout (FormMain, FormProfil) as a native Win32 window: EDIT fields, BUTTON option groups, a
 // SCROLLBAR as the rate spinner, a drop-down COMBOBOX, STATIC labels, the
 // notes as a read-only multi-line EDIT, push buttons with tooltips. It
 // implements the named-control interface, converting the core's texts to

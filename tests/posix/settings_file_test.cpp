@@ -325,4 +325,23 @@ TEST_F(SettingsFile, AUtf16FileIsReadAndWrittenInUtf16) {
     EXPECT_EQ(bytesOf(path), broken);
 }
 
+// A write through a symbolic link replaces the target in one step: the
+// link stays a link, the target keeps its mode, no temporary is left.
+TEST_F(SettingsFile, AWriteThroughALinkKeepsTheLinkAndTheMode) {
+    const std::string target = dir.path() + "/target.ini";
+    const std::string link = text::toUtf8(path);
+    ASSERT_TRUE(writeBytes(target, "[COMMON]\nWindowPositionX=100\n"));
+    ::chmod(target.c_str(), 0640);
+    ASSERT_EQ(::symlink("target.ini", link.c_str()), 0);
+    EXPECT_EQ(api::API_WriteProfileString(path, u"COMMON", u"WindowPositionX", u"200"), api::True);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readBytes(target), "[COMMON]\nWindowPositionX=200\n");
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 2); // no temporary left
+}
+
 } // namespace
