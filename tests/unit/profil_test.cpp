@@ -49,6 +49,35 @@ TEST_F(Profil, TheAtmosphereAndTheSpeeds) {
     EXPECT_GT(flugprofil::crossover(250.0, 0.85), 36089.24);
 }
 
+// Against published figures of the standard atmosphere and the usual
+// speed conversions, each to the precision it is given in.
+TEST_F(Profil, TheAtmosphereMatchesPublishedFigures) {
+    struct Reference {
+        const char* what;
+        double got, want, within;
+    };
+    const Reference table[] = {
+        // Speed of sound (Mach 1 as TAS), ICAO standard atmosphere tables.
+        {"a at sea level", flugprofil::tasFromMach(1, 0, 0), 661.47, 0.01},
+        {"a at 10000 ft", flugprofil::tasFromMach(1, 10000, 0), 638.3, 0.1},
+        {"a at 35000 ft", flugprofil::tasFromMach(1, 35000, 0), 576.4, 0.1},
+        {"a above the tropopause", flugprofil::tasFromMach(1, 40000, 0), 573.6, 0.1},
+        // CAS to TAS, flight computers' figures (E6B) to a knot.
+        {"250 kt CAS at FL100", flugprofil::tasFromCas(250, 10000, 0), 289, 1},
+        {"280 kt CAS at FL250", flugprofil::tasFromCas(280, 25000, 0), 404, 1},
+        {"120 kt CAS at 5000 ft", flugprofil::tasFromCas(120, 5000, 0), 129, 1},
+        // M0.78 at FL350 as flight plans give it.
+        {"M0.78 at FL350", flugprofil::tasFromMach(0.78, 35000, 0), 450, 1},
+        // Crossover altitudes of common schedules, to 500 ft: 280/.78 near
+        // FL325, 300/.78 near FL290, 320/.80 near FL275.
+        {"crossover 280/.78", flugprofil::crossover(280, 0.78), 32500, 500},
+        {"crossover 300/.78", flugprofil::crossover(300, 0.78), 29000, 500},
+        {"crossover 320/.80", flugprofil::crossover(320, 0.80), 27500, 500},
+    };
+    for (const Reference& r : table)
+        EXPECT_NEAR(r.got, r.want, r.within) << r.what;
+}
+
 // A fixed ground speed makes every figure one that can be worked out by
 // hand: 5000 ft at 500 ft/min is 10 min, 20 NM at 120 kt.
 TEST_F(Profil, AFixedGroundSpeedGivesTheFiguresWorkedByHand) {
