@@ -26,7 +26,8 @@ struct Settings {
     double casLow = 0;    // kt, below FL100
 };
 
-Settings check(Plan& p) {
+// The altitudes: in range, different; the direction they give.
+void checkAltitudes(Plan& p) {
     const Input& in = p.in;
     if (!within(in.start, -1000, 51000) || !within(in.ziel, -1000, 51000))
         fail(Code::E2, u"Höhe außerhalb -1000 bis 51000 ft");
@@ -35,7 +36,13 @@ Settings check(Plan& p) {
     p.descent = in.start > in.ziel;
     p.lo = std::min(in.start, in.ziel);
     p.hi = std::max(in.start, in.ziel);
+}
 
+// The speeds, the allowance, the deviation and the wind, in the order of the
+// messages; the crossover; the hints of the schedule.
+Settings check(Plan& p) {
+    checkAltitudes(p);
+    const Input& in = p.in;
     if (in.mach && !within(*in.mach, 0.10, 0.95))
         fail(Code::E4, u"Mach außerhalb 0,10 bis 0,95");
     if (in.mach && !in.cas)
@@ -141,26 +148,31 @@ struct SegmentIndices {
     std::optional<size_t> s1, s2;
 };
 
+// A level segment from one CAS to another at one altitude, where it has a length.
+void addSegment(Plan& p, const Settings& s, bool target, double altitude, double from, double to) {
+    const Band& lowest = p.bands.front();
+    Segment seg;
+    seg.target = target;
+    seg.altitude = altitude;
+    seg.from = from;
+    seg.to = to;
+    seg.distance = s.k * std::fabs(from - to) / 10;
+    if (seg.distance == 0)
+        return;
+    seg.gs = lowest.gs ? *lowest.gs
+                       : (tasFromCas(from, altitude, s.isa) + tasFromCas(to, altitude, s.isa)) / 2 -
+                             lowest.wind;
+    if (seg.gs <= 0)
+        fail(Code::E7, u"Gegenwind ≥ Fahrt im Verzögerungsstück");
+    seg.minutes = seg.distance / seg.gs * 60;
+    p.segments.push_back(seg);
+}
+
 SegmentIndices addSegments(Plan& p, const Settings& s) {
     const Input& in = p.in;
     const Band& lowest = p.bands.front();
     auto segment = [&](bool target, double altitude, double from, double to) {
-        Segment seg;
-        seg.target = target;
-        seg.altitude = altitude;
-        seg.from = from;
-        seg.to = to;
-        seg.distance = s.k * std::fabs(from - to) / 10;
-        if (seg.distance == 0)
-            return;
-        seg.gs = lowest.gs
-                     ? *lowest.gs
-                     : (tasFromCas(from, altitude, s.isa) + tasFromCas(to, altitude, s.isa)) / 2 -
-                           lowest.wind;
-        if (seg.gs <= 0)
-            fail(Code::E7, u"Gegenwind ≥ Fahrt im Verzögerungsstück");
-        seg.minutes = seg.distance / seg.gs * 60;
-        p.segments.push_back(seg);
+        addSegment(p, s, target, altitude, from, to);
     };
     SegmentIndices at;
     if (s.targetSpeed) {

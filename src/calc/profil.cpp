@@ -30,15 +30,16 @@ struct Gate {
     double y; // ft
 };
 
-// The gate table in flight order: the start, every step, the crossover and
-// 10 000 ft (twice with S1), the target speed reached, the end.
-std::vector<Gate> gates(const Plan& p) {
+struct Mark {
+    double h; // ft
+    Text label;
+};
+
+// The altitudes strictly inside the profile that the gate table lists, from
+// the low end up: every step, the crossover, 10 000 ft.
+std::vector<Mark> gateAltitudes(const Plan& p) {
     const double range = p.hi - p.lo;
     const double step = range <= 10000 ? 1000 : range <= 20000 ? 2000 : 5000;
-    struct Mark {
-        double h;
-        Text label;
-    };
     std::vector<Mark> marks;
     for (double m = std::floor(p.lo / step) * step + step; m < p.hi; m += step)
         if (m > p.lo)
@@ -49,7 +50,12 @@ std::vector<Gate> gates(const Plan& p) {
         std::none_of(marks.begin(), marks.end(), [](const Mark& m) { return m.h == 10000; }))
         marks.push_back({10000, Text()});
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.h < b.h; });
+    return marks;
+}
 
+// The gate table in flight order: the start, the gate altitudes (10 000 ft
+// twice with S1), the target speed reached, the end.
+std::vector<Gate> gates(const Plan& p) {
     const Segment* s1 = nullptr;
     const Segment* s2 = nullptr;
     for (const Segment& s : p.segments)
@@ -64,7 +70,7 @@ std::vector<Gate> gates(const Plan& p) {
     } else {
         rows.push_back({0, altitudeText(p.lo), u"Start", p.lo});
     }
-    for (const Mark& m : marks) {
+    for (const Mark& m : gateAltitudes(p)) {
         const Text alt = m.label.empty() ? altitudeText(m.h) : tens(m.h);
         if (m.h == 10000 && s1) {
             const double nearEnd = s1->offset, farEnd = s1->offset + s1->distance;
@@ -103,6 +109,33 @@ Text segmentRow(const Plan& p, const Segment& s) {
            fixed(s.distance, 1) + Tab + minutesText(s.minutes);
 }
 
+// The common rate from hc to the target within dc, with the same schedule,
+// wind and the segments still ahead; the reason in `error` where there is none.
+double rateNeeded(const Plan& p, double hc, double dc, Text& error) {
+    const Text notBeyond = u"Restentfernung nicht größer als die Verzögerungsstrecken";
+    if (!(dc > 0)) {
+        error = notBeyond;
+        return 0;
+    }
+    if (dc > 2000) {
+        error = u"Entfernung fehlt oder außerhalb 0 bis 2000 NM";
+        return 0;
+    }
+    Input rest = p.in;
+    rest.start = hc;
+    rest.unknown = Unknown::Rate;
+    rest.entfernung = dc;
+    rest.jetztHoehe.reset();
+    rest.jetztEntfernung.reset();
+    try {
+        return build(rest).commonRate;
+    } catch (const Failure& f) {
+        // The distance is in range here: an E8 says the segments ahead take it all.
+        error = f.message.code == Code::E8 ? notBeyond : f.message.text;
+        return 0;
+    }
+}
+
 Text nowLine(const Plan& p) {
     const Input& in = p.in;
     const double hc = *in.jetztHoehe, dc = *in.jetztEntfernung;
@@ -113,25 +146,10 @@ Text nowLine(const Plan& p) {
         return head + u"Schon auf oder unter der Zielhöhe";
     if (!p.descent && hc >= in.ziel)
         return head + u"Schon auf oder über der Zielhöhe";
-    const Text notBeyond = u"Restentfernung nicht größer als die Verzögerungsstrecken";
-    if (!(dc > 0))
-        return head + notBeyond;
-    if (dc > 2000)
-        return head + u"Entfernung fehlt oder außerhalb 0 bis 2000 NM";
-    // The rate needed: a common rate from here to the target within dc.
-    Input rest = in;
-    rest.start = hc;
-    rest.unknown = Unknown::Rate;
-    rest.entfernung = dc;
-    rest.jetztHoehe.reset();
-    rest.jetztEntfernung.reset();
-    double rate = 0;
-    try {
-        rate = build(rest).commonRate;
-    } catch (const Failure& f) {
-        // The distance is in range here: an E8 says the segments ahead take it all.
-        return head + (f.message.code == Code::E8 ? notBeyond : f.message.text);
-    }
+    Text error;
+    const double rate = rateNeeded(p, hc, dc, error);
+    if (!error.empty())
+        return head + error;
     Text need = u"nötig " + tens(rate) + u" ft/min";
     if (rate > p.maxRate())
         need += u" (über Höchstwert)";
@@ -197,6 +215,26 @@ std::vector<Text> lines(const Plan& p, const std::vector<Gate>& rows) {
     return out;
 }
 
+// The path in flight order: each band's grid points, each segment's ends.
+std::vector<PlotPoint> pathOf(const Plan& p) {
+    std::vector<PlotPoint> path;
+    auto along = [&](double fromLow) { return p.descent ? p.distance - fromLow : fromLow; };
+    for (const Item& it : p.items) {
+        if (const BandItem* bi = std::get_if<BandItem>(&it)) {
+            const Band& b = p.bands[bi->index];
+            for (double h : b.grid)
+                path.push_back({along(b.offset + b.distanceTo(h)), h});
+        } else {
+            const Segment& s = p.segments[std::get<SegmentItem>(it).index];
+            path.push_back({along(s.offset), s.altitude});
+            path.push_back({along(s.offset + s.distance), s.altitude});
+        }
+    }
+    if (p.descent)
+        std::reverse(path.begin(), path.end());
+    return path;
+}
+
 // The picture, in flight order: x from the start of the flight.
 Plot picture(const Plan& p, const std::vector<Gate>& rows) {
     const Input& in = p.in;
@@ -205,19 +243,7 @@ Plot picture(const Plan& p, const std::vector<Gate>& rows) {
     plot.low = p.lo;
     plot.high = p.hi;
     auto along = [&](double fromLow) { return p.descent ? p.distance - fromLow : fromLow; };
-    for (const Item& it : p.items) {
-        if (const BandItem* bi = std::get_if<BandItem>(&it)) {
-            const Band& b = p.bands[bi->index];
-            for (double h : b.grid)
-                plot.path.push_back({along(b.offset + b.distanceTo(h)), h});
-        } else {
-            const Segment& s = p.segments[std::get<SegmentItem>(it).index];
-            plot.path.push_back({along(s.offset), s.altitude});
-            plot.path.push_back({along(s.offset + s.distance), s.altitude});
-        }
-    }
-    if (p.descent)
-        std::reverse(plot.path.begin(), plot.path.end());
+    plot.path = pathOf(p);
     for (const Gate& gate : rows) {
         plot.gates.push_back({along(gate.x), gate.y});
         if (gate.label == Crossover)

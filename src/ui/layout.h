@@ -142,6 +142,10 @@ Text withoutKeyMark(TextView caption);
 // grey, the grey of the lines and of the options' captions, the notes' text.
 constexpr unsigned WindowBackground = 0xE0E0E0, LinesGrey = 0xC0C0C0, NotesText = 0x000040;
 
+// The border a window counts around its client area, in twips: 45 left,
+// right and bottom, 330 for the title bar and the top border.
+constexpr int FrameWidth = 90, FrameHeight = 375;
+
 // The spinner's range, in both editions.
 constexpr int SpinnerMin = -32767, SpinnerMax = 32767;
 

@@ -4,7 +4,8 @@
 #include "ui/layout.h"
 
 ControlTable::ControlTable(const layout::Window& window, const layout::Wiring& wiring)
-    : m_width(window.clientWidth + 90), m_height(window.clientHeight + 375) {
+    : m_width(window.clientWidth + layout::FrameWidth),
+      m_height(window.clientHeight + layout::FrameHeight) {
     for (const layout::Control& c : window) {
         Entry e;
         e.kind = c.kind;

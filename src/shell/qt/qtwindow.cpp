@@ -36,10 +36,8 @@ const QColor Background = colour(layout::WindowBackground);
 const QColor Grey = colour(layout::LinesGrey);
 const QColor NotesText = colour(layout::NotesText);
 
-// The border the layout counts around the client area: 45 left, right and
-// bottom, 330 for the title bar and the top border.
-constexpr double FrameWidth = 90;
-constexpr double FrameHeight = 375;
+constexpr double FrameWidth = layout::FrameWidth;
+constexpr double FrameHeight = layout::FrameHeight;
 
 int px(double twips) {
     return static_cast<int>(std::lround(twips / TwipsPerPixel));
