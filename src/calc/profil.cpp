@@ -136,33 +136,55 @@ double rateNeeded(const Plan& p, double hc, double dc, Text& error) {
     }
 }
 
-Text nowLine(const Plan& p) {
+struct NowLine {
+    Text text;
+    bool ok = false; // no error after the colon
+};
+
+NowLine nowLine(const Plan& p) {
     const Input& in = p.in;
     const double hc = *in.jetztHoehe, dc = *in.jetztEntfernung;
     const Text head = u"Jetzt " + altitudeText(hc) + u" ft, " + fixed(dc, 1) + u" NM: ";
     if (!within(hc, -1000, 51000))
-        return head + u"Höhe außerhalb -1000 bis 51000 ft";
+        return {head + u"Höhe außerhalb -1000 bis 51000 ft"};
     if (p.descent && hc <= in.ziel)
-        return head + u"Schon auf oder unter der Zielhöhe";
+        return {head + u"Schon auf oder unter der Zielhöhe"};
     if (!p.descent && hc >= in.ziel)
-        return head + u"Schon auf oder über der Zielhöhe";
+        return {head + u"Schon auf oder über der Zielhöhe"};
     Text error;
     const double rate = rateNeeded(p, hc, dc, error);
     if (!error.empty())
-        return head + error;
+        return {head + error};
     Text need = u"nötig " + tens(rate) + u" ft/min";
     if (rate > p.maxRate())
         need += u" (über Höchstwert)";
     if (!p.descent)
-        return head + need;
+        return {head + need, true};
     const double plan = p.altitudeAt(dc);
     const double deviation = hc - plan;
     const Text off = tens(std::fabs(deviation));
     const Text where = off == u"0" ? Text(u"auf dem Profil")
                                    : off + (deviation > 0 ? u" ft zu hoch" : u" ft zu tief");
     const double g = p.bandAt(hc).groundSpeed(hc);
-    return head + u"Soll " + tens(plan) + u" ft (" + where + u"), " + need + u", 3° bei GS " +
-           whole(g) + u" kt: " + tens(g * FeetPerNm * Tan3 / 60) + u" ft/min";
+    return {head + u"Soll " + tens(plan) + u" ft (" + where + u"), " + need + u", 3° bei GS " +
+                whole(g) + u" kt: " + tens(g * FeetPerNm * Tan3 / 60) + u" ft/min",
+            true};
+}
+
+// The distance still to fly level before the top of descent, in a descent
+// whose now line holds; nothing at or past the TOD, or in a climb.
+std::optional<double> toTod(const Plan& p, const NowLine& now) {
+    if (!p.descent || !now.ok || !(*p.in.jetztEntfernung > p.distance))
+        return std::nullopt;
+    return *p.in.jetztEntfernung - p.distance;
+}
+
+// "TOD in 38,2 NM, 9:15 bei GS 248 kt": at the helper's GS, else the plan's
+// at the start altitude.
+Text todLine(const Plan& p, double ahead) {
+    const double g = p.in.hilfeGs ? *p.in.hilfeGs : p.bandAt(p.hi).groundSpeed(p.hi);
+    return u"TOD in " + fixed(ahead, 1) + u" NM, " + minutesText(ahead / g * 60) + u" bei GS " +
+           whole(g) + u" kt";
 }
 
 Text summary(const Plan& p) {
@@ -189,7 +211,8 @@ Text helperLine(const Plan& p) {
            fixed(degrees(std::atan(1000 / (3 * FeetPerNm))), 2) + u"°";
 }
 
-std::vector<Text> lines(const Plan& p, const std::vector<Gate>& rows) {
+std::vector<Text> lines(const Plan& p, const std::vector<Gate>& rows,
+                        const std::vector<Text>& nowLines) {
     std::vector<Text> out;
     out.push_back(summary(p));
     if (p.hx)
@@ -210,8 +233,8 @@ std::vector<Text> lines(const Plan& p, const std::vector<Gate>& rows) {
                       (g.label.empty() ? Text() : Tab + g.label));
     out.push_back(Text());
     out.push_back(helperLine(p));
-    if (p.in.jetztHoehe && p.in.jetztEntfernung)
-        out.push_back(nowLine(p));
+    for (const Text& line : nowLines)
+        out.push_back(line);
     return out;
 }
 
@@ -236,7 +259,7 @@ std::vector<PlotPoint> pathOf(const Plan& p) {
 }
 
 // The picture, in flight order: x from the start of the flight.
-Plot picture(const Plan& p, const std::vector<Gate>& rows) {
+Plot picture(const Plan& p, const std::vector<Gate>& rows, std::optional<double> tod) {
     const Input& in = p.in;
     Plot plot;
     plot.length = p.distance;
@@ -255,10 +278,24 @@ Plot picture(const Plan& p, const std::vector<Gate>& rows) {
         plot.hasNow = true;
         plot.now = {p.distance - *in.jetztEntfernung, *in.jetztHoehe};
     }
+    if (tod) {
+        // Before the top of descent the picture starts where the flight is
+        // now, level to the TOD.
+        for (PlotPoint& pt : plot.path)
+            pt.x += *tod;
+        for (PlotPoint& pt : plot.gates)
+            pt.x += *tod;
+        for (PlotMark& m : plot.marks)
+            m.at.x += *tod;
+        plot.path.insert(plot.path.begin(), {0, p.hi});
+        plot.length = *in.jetztEntfernung;
+        plot.hasNow = true;
+        plot.now = {0, *in.jetztHoehe};
+    }
     plot.highText = altitudeText(p.hi) + u" ft";
     plot.lowText = altitudeText(p.lo) + u" ft";
     // Distances from the low end: the target's end of a descent is 0.
-    const Text far = fixed(p.distance, 1) + u" NM";
+    const Text far = fixed(plot.length, 1) + u" NM";
     plot.startText = p.descent ? far : Text(u"0 NM");
     plot.endText = p.descent ? Text(u"0 NM") : far;
     return plot;
@@ -268,8 +305,16 @@ Result present(const Plan& p) {
     Result r;
     r.warnings = p.warnings;
     const std::vector<Gate> rows = gates(p);
-    r.lines = lines(p, rows);
-    r.plot = picture(p, rows);
+    std::optional<double> tod;
+    if (p.in.jetztHoehe && p.in.jetztEntfernung) {
+        const NowLine now = nowLine(p);
+        r.now.push_back(now.text);
+        tod = toTod(p, now);
+        if (tod)
+            r.now.push_back(todLine(p, *tod));
+    }
+    r.lines = lines(p, rows, r.now);
+    r.plot = picture(p, rows, tod);
     return r;
 }
 

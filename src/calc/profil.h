@@ -63,6 +63,7 @@ struct Result {
     std::optional<Message> error; // nothing when the plan holds
     std::vector<Message> warnings;
     std::vector<Text> lines; // the result box, empty with an error
+    std::vector<Text> now;   // its now line and TOD line, where it has them
     Plot plot;               // empty with an error
 };
 

@@ -318,11 +318,12 @@ TEST_F(Profil, NowTellsTheRateNeededAndWhereTheProfileWouldBe) {
     Input in = jet();
     in.jetztHoehe = 36000; // above the start: the rate from there
     in.jetztEntfernung = 150;
-    EXPECT_EQ(lines(in).back().rfind("Jetzt 36000 ft, 150,0 NM: Soll 35000 ft (1000 ft zu hoch), "
-                                     "nötig ",
-                                     0),
+    const auto before = lines(in); // before the TOD: the now line, then the TOD line
+    EXPECT_EQ(before[before.size() - 2].rfind(
+                  "Jetzt 36000 ft, 150,0 NM: Soll 35000 ft (1000 ft zu hoch), nötig ", 0),
               0u)
-        << lines(in).back();
+        << before[before.size() - 2];
+    EXPECT_EQ(before.back(), "TOD in 34,6 NM, 4:37 bei GS 450 kt");
     in.jetztHoehe = 2000;
     EXPECT_EQ(lines(in).back(), "Jetzt 2000 ft, 150,0 NM: Schon auf oder unter der Zielhöhe");
     in.jetztHoehe = 12000;
@@ -332,6 +333,50 @@ TEST_F(Profil, NowTellsTheRateNeededAndWhereTheProfileWouldBe) {
     in.jetztEntfernung = 8;
     EXPECT_NE(lines(in).back().find(" ft/min (über Höchstwert), 3° bei GS "), std::string::npos)
         << lines(in).back();
+}
+
+// Before the top of descent: the TOD line after the now line, at the
+// helper's GS where it is given, and the picture from where the flight is
+// now, level to the TOD. At or past the TOD, in a climb or with a now error:
+// no TOD line.
+TEST_F(Profil, TheTodLineAndThePictureBeforeTheTod) {
+    Input in = jet();
+    in.jetztHoehe = 35000;
+    in.jetztEntfernung = 180;
+    flugprofil::Result r = flugprofil::compute(in);
+    const double d = flugprofil::numbersOf(in)->distance;
+    const double gs = flugprofil::tasFromMach(0.78, 35000, 0); // calm air at the start altitude
+    ASSERT_EQ(r.now.size(), 2u);
+    EXPECT_EQ(r.lines.back(), r.now.back());
+    EXPECT_EQ(r.lines[r.lines.size() - 2], r.now.front());
+    EXPECT_EQ(text::toUtf8(r.now.back()),
+              "TOD in " + text::toUtf8(flugprofil::fixed(180 - d, 1)) + " NM, " +
+                  text::toUtf8(flugprofil::minutesText((180 - d) / gs * 60)) + " bei GS 450 kt");
+    EXPECT_DOUBLE_EQ(r.plot.length, 180);
+    EXPECT_TRUE(r.plot.hasNow);
+    EXPECT_DOUBLE_EQ(r.plot.now.x, 0);
+    EXPECT_DOUBLE_EQ(r.plot.path.front().x, 0);
+    EXPECT_DOUBLE_EQ(r.plot.path.front().y, 35000);
+    EXPECT_DOUBLE_EQ(r.plot.path[1].x, 180 - d); // the TOD
+    EXPECT_EQ(text::toUtf8(r.plot.startText), "180,0 NM");
+    in.hilfeGs = 400;
+    EXPECT_NE(text::toUtf8(flugprofil::compute(in).now.back()).find(" bei GS 400 kt"),
+              std::string::npos);
+
+    for (double dc : {d, 60.0}) { // at the TOD, past it
+        in.jetztEntfernung = dc;
+        r = flugprofil::compute(in);
+        EXPECT_EQ(r.now.size(), 1u) << dc;
+        EXPECT_DOUBLE_EQ(r.plot.length, d) << dc;
+    }
+    in.jetztEntfernung = 180;
+    in.jetztHoehe = 2000; // a now error
+    EXPECT_EQ(flugprofil::compute(in).now.size(), 1u);
+    Input climb = jet();
+    std::swap(climb.start, climb.ziel);
+    climb.jetztHoehe = 3000;
+    climb.jetztEntfernung = 300;
+    EXPECT_EQ(flugprofil::compute(climb).now.size(), 1u);
 }
 
 // Every field out of range or extreme: a message, never a crash or a hang.
