@@ -267,16 +267,19 @@ void order(Plan& p, const SegmentIndices& at) {
 // that is above the maximum at the maximum, the others as planned.
 void limits(Plan& p) {
     const Input& in = p.in;
-    double highest = 0;
-    for (const Band& b : p.bands)
-        highest = std::max({highest, b.rateAt(b.a), b.rateAt(b.b)});
     const double max = p.maxRate();
+    double highest = 0;
+    double atMax = p.segmentDistance; // NM, the steep bands flown at the maximum
+    for (const Band& b : p.bands) {
+        const double steepest = std::max(b.rateAt(b.a), b.rateAt(b.b));
+        highest = std::max(highest, steepest);
+        atMax += steepest > max ? b.I() / (60 * max) : b.distance();
+    }
     std::vector<Message> found;
     if (highest > max)
         found.push_back({Code::W1, u"Rate " + tens(highest) + u" ft/min über Höchstwert " +
                                        whole(max) + u": mit " + whole(max) + u" ft/min sind " +
-                                       fixed(sumOfI(p) / (60 * max) + p.segmentDistance, 1) +
-                                       u" NM nötig"});
+                                       fixed(atMax, 1) + u" NM nötig"});
     if (in.unknown == Unknown::Angle && p.commonAngle > in.maxAngle)
         found.push_back({Code::W2, u"Winkel " + fixed(p.commonAngle, 2) + u"° über Höchstwert " +
                                        whole(in.maxAngle) + u"°"});

@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "ISA-Abweichung außerhalb -40 bis +40 °C"},
         MessageCase{"E9Wind", [](Input& i) { i.wind = 300; }, "Wind außerhalb -250 bis +250 kt"},
         MessageCase{"W1", [](Input& i) { i.bandVert[1] = 4000; },
-                    "Rate 4000 ft/min über Höchstwert 3000: mit 3000 ft/min sind 68,0 NM nötig",
+                    "Rate 4000 ft/min über Höchstwert 3000: mit 3000 ft/min sind 91,4 NM nötig",
                     true},
         MessageCase{"W2",
                     [](Input& i) {
@@ -377,6 +377,29 @@ TEST_F(Profil, TheTodLineAndThePictureBeforeTheTod) {
     climb.jetztHoehe = 3000;
     climb.jetztEntfernung = 300;
     EXPECT_EQ(flugprofil::compute(climb).now.size(), 1u);
+}
+
+// W1's distance flies only the bands above the maximum at the maximum: with
+// one band too steep it is longer than the plan, never shorter; with every
+// band too steep it is the distance at the maximum throughout.
+TEST_F(Profil, TheMaximumRatesDistanceFliesOnlyTheSteepBandsAtIt) {
+    Input one = jet();
+    one.bandVert[1] = 4000;
+    const double plan = flugprofil::numbersOf(one)->distance;
+    const std::string hint = warnings(one).front();
+    const double w1 = std::stod(hint.substr(hint.find("sind ") + 5).replace(2, 1, "."));
+    EXPECT_GT(w1, plan);
+    Input all = jet();
+    for (auto& v : all.bandVert)
+        v = 4000;
+    Input atMax = jet();
+    for (auto& v : atMax.bandVert)
+        v = 3000;
+    const std::string hintAll = warnings(all).front();
+    EXPECT_NE(hintAll.find("sind " + text::toUtf8(flugprofil::fixed(
+                                         flugprofil::numbersOf(atMax)->distance, 1))),
+              std::string::npos)
+        << hintAll;
 }
 
 // Every field out of range or extreme: a message, never a crash or a hang.
