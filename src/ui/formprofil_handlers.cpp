@@ -11,6 +11,7 @@
 #include "settings/keys.h"
 #include "ui/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -67,6 +68,7 @@ struct InputRow {
     const Key* descent;
     const Key* climb;
     bool required;
+    bool altitude = false; // takes a flight level too
 };
 
 using V = std::optional<double>;
@@ -76,8 +78,9 @@ using flugprofil::Unten;
 
 // In the order the settings fill them.
 const InputRow Inputs[] = {
-    {u"p_start", [](Input& i, V v) { i.start = *v; }, &CruiseAltitude, &DepartureAltitude, true},
-    {u"p_ziel", [](Input& i, V v) { i.ziel = *v; }, &ApproachAltitude, &CruiseAltitude, true},
+    {u"p_start", [](Input& i, V v) { i.start = *v; }, &CruiseAltitude, &DepartureAltitude, true,
+     true},
+    {u"p_ziel", [](Input& i, V v) { i.ziel = *v; }, &ApproachAltitude, &CruiseAltitude, true, true},
     {u"p_mach", [](Input& i, V v) { i.mach = v; }, &DescentMach, &ClimbMach, false},
     {u"p_cas", [](Input& i, V v) { i.cas = v; }, &DescentCas, &ClimbCas, false},
     {u"p_vert_oben", [](Input& i, V v) { i.bandVert[Oben] = v; }, &DescentRate[Oben],
@@ -98,7 +101,7 @@ const InputRow Inputs[] = {
     {u"p_gs_oben", [](Input& i, V v) { i.bandGs[Oben] = v; }, nullptr, nullptr, false},
     {u"p_gs_mitte", [](Input& i, V v) { i.bandGs[Mitte] = v; }, nullptr, nullptr, false},
     {u"p_gs_unten", [](Input& i, V v) { i.bandGs[Unten] = v; }, nullptr, nullptr, false},
-    {u"p_jetzt_hoehe", [](Input& i, V v) { i.jetztHoehe = v; }, nullptr, nullptr, false},
+    {u"p_jetzt_hoehe", [](Input& i, V v) { i.jetztHoehe = v; }, nullptr, nullptr, false, true},
     {u"p_jetzt_entfernung", [](Input& i, V v) { i.jetztEntfernung = v; }, nullptr, nullptr, false},
     {u"p_hilfe_gs", [](Input& i, V v) { i.hilfeGs = v; }, nullptr, nullptr, false},
 };
@@ -128,17 +131,56 @@ struct NotANumber {
     Text field;
 };
 
+// "." or "," as the decimal separator, whatever the locale: the window groups
+// no digits, so a single one of them can only be the separator.
+Text withLocaleSeparator(Text t) {
+    const size_t points = std::count(t.begin(), t.end(), u'.');
+    const size_t commas = std::count(t.begin(), t.end(), u',');
+    if (points + commas != 1)
+        return t;
+    const size_t at = t.find(points ? u'.' : u',');
+    t.replace(at, 1, numbers::format().decimal);
+    return t;
+}
+
+// A flight level in an altitude field: "FL360", "fl 360" are 36000 ft.
+std::optional<double> flightLevel(TextView t) {
+    size_t i = 0, end = t.size();
+    while (i < end && t[i] == u' ')
+        ++i;
+    while (end > i && t[end - 1] == u' ')
+        --end;
+    if (end - i < 3 || (t[i] != u'F' && t[i] != u'f') || (t[i + 1] != u'L' && t[i + 1] != u'l'))
+        return std::nullopt;
+    i += 2;
+    while (i < end && t[i] == u' ')
+        ++i;
+    if (i == end || end - i > 3)
+        return std::nullopt;
+    double level = 0;
+    for (; i < end; ++i) {
+        if (t[i] < u'0' || t[i] > u'9')
+            return std::nullopt;
+        level = level * 10 + (t[i] - u'0');
+    }
+    return level * 100;
+}
+
 // A field's number by the user's locale; nothing when it is empty. A
 // magnitude beyond the double's range stands as an infinity, which every
 // range check refuses with its own message.
-std::optional<double> read(const Text& name) {
-    const Text t = ProfilForm->text(name);
+std::optional<double> read(const Text& name, bool altitude) {
+    const Text typed = ProfilForm->text(name);
     bool blank = true;
-    for (char16_t c : t)
+    for (char16_t c : typed)
         if (c != u' ' && c != u'\t')
             blank = false;
     if (blank)
         return std::nullopt;
+    if (altitude)
+        if (const std::optional<double> fl = flightLevel(typed))
+            return fl;
+    const Text t = withLocaleSeparator(typed);
     try {
         return numbers::toDouble(t);
     } catch (const err::Error& e) {
@@ -163,7 +205,7 @@ Input inputs() {
         for (const InputRow& row : Inputs) {
             if (name != row.field)
                 continue;
-            const std::optional<double> v = read(name);
+            const std::optional<double> v = read(name, row.altitude);
             if (row.required && !v)
                 throw NotANumber{shownName(name)};
             row.set(in, v);
