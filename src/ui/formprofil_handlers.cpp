@@ -31,6 +31,8 @@ bool g_filling = false;
 double g_maxDescent = 3000;
 double g_maxClimb = 3000;
 std::vector<Text> g_notes; // values of the settings file that could not be read
+// The direction the fields were last filled for: nothing before the first fill.
+std::optional<bool> g_approach;
 
 // A profile key: its built-in value, and whether it may be negative.
 struct Key {
@@ -69,6 +71,10 @@ struct InputRow {
     const Key* climb;
     bool required;
     bool altitude = false; // takes a flight level too
+    // Kept when Approach/Departure switches (the ISA deviation holds for
+    // both); every other field without a key is emptied then, since a
+    // descent's wind is not the climb's.
+    bool keptOnSwitch = false;
 };
 
 using V = std::optional<double>;
@@ -93,7 +99,7 @@ const InputRow Inputs[] = {
     {u"p_zielfahrt", [](Input& i, V v) { i.zielfahrt = v; }, &TargetCas, nullptr, false},
     {u"p_k", [](Input& i, V v) { i.k = v; }, &SpeedChange, &SpeedChange, false},
     {u"p_entfernung", [](Input& i, V v) { i.entfernung = v; }, nullptr, nullptr, false},
-    {u"p_isa", [](Input& i, V v) { i.isa = v; }, nullptr, nullptr, false},
+    {u"p_isa", [](Input& i, V v) { i.isa = v; }, nullptr, nullptr, false, false, true},
     {u"p_wind", [](Input& i, V v) { i.wind = v; }, nullptr, nullptr, false},
     {u"p_wind_oben", [](Input& i, V v) { i.bandWind[Oben] = v; }, nullptr, nullptr, false},
     {u"p_wind_mitte", [](Input& i, V v) { i.bandWind[Mitte] = v; }, nullptr, nullptr, false},
@@ -325,9 +331,14 @@ void Uebernehmen() {
     const bool approach = MainForm->isSelected(u"Option2(0)");
     g_notes.clear();
     g_filling = true;
+    const bool switched = g_approach && *g_approach != approach;
+    g_approach = approach;
     for (const InputRow& row : Inputs) {
-        if (!row.descent && !row.climb)
+        if (!row.descent && !row.climb) {
+            if (switched && !row.keptOnSwitch)
+                ProfilForm->setText(row.field, Text());
             continue;
+        }
         const Key* key = approach ? row.descent : row.climb;
         const std::optional<double> v = key ? setting(plane, *key) : std::nullopt;
         ProfilForm->setText(row.field, v ? fieldText(*v) : Text());
@@ -356,6 +367,7 @@ void Anzeigen() {
             if (!ProfilForm)
                 return;
             applyTexts();
+            g_approach.reset();
             Uebernehmen();
         }
         ProfilForm->show();

@@ -20,7 +20,10 @@ void Anzeigen();
 void Hauptfenster_Change();
 
 // Fills the fields that have settings keys from the chosen aircraft's
-// section, [COMMON] or the built-in defaults, then computes once.
+// section, [COMMON] or the built-in defaults, then computes once. When
+// Approach/Departure has switched since the last fill, the fields without
+// keys (winds, fixed ground speeds, the now fields, the helper's GS, the
+// given distance) are emptied; the ISA deviation stays.
 void Uebernehmen();
 
 // Computes the profile from the fields and writes the result, the message
