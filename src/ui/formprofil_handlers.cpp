@@ -320,6 +320,7 @@ void Berechne() {
         message = joined(notes);
     }
     ProfilForm->setText(u"p_ergebnis", joined(result.lines));
+    ProfilForm->setText(u"p_jetzt", result.error ? Text() : joined(result.now));
     ProfilForm->setText(u"p_meldung", message);
     ProfilForm->setPlot(u"p_bild", result.plot);
 }

@@ -118,7 +118,9 @@ const Control FormProfilControls[] = {
     {"p_hilfe_gs", Kind::Field, "", "Grundgeschwindigkeit für die 3°-Faustregeln; leer: GS am unteren Ende", px(180, 480, 64, 21), W, None, nullptr, nullptr, {nullptr, "TooltipProfileHelperGs"}, {"LabelProfileHelperGs", nullptr}},
     {"p_meldung", Kind::Label, "", nullptr, px(8, 512, 316, 80), W, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"LabelProfileResult", Kind::Label, "Erge&bnis:", nullptr, px(336, 8, 120, 17), W, None, nullptr, "p_ergebnis", {"LabelProfileResult", nullptr}, {nullptr, nullptr}},
-    {"p_ergebnis", Kind::Output, "", "Profil, Bänder und Gate-Tabelle; markieren und kopieren mit Strg+C", px(336, 26, 696, 398), W, GroupStart, nullptr, nullptr, {nullptr, "TooltipProfileResult"}, {"LabelProfileResult", nullptr}},
+    {"p_ergebnis", Kind::Output, "", "Profil, Bänder und Gate-Tabelle; markieren und kopieren mit Strg+C", px(336, 26, 696, 364), W, GroupStart, nullptr, nullptr, {nullptr, "TooltipProfileResult"}, {"LabelProfileResult", nullptr}},
+    // The now and TOD lines again, read without scrolling the result.
+    {"p_jetzt", Kind::Label, "", nullptr, px(336, 394, 696, 34), Font::Bold, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"p_bild", Kind::Picture, "", "Höhe über der Entfernung", px(336, 432, 696, 160), W, None, nullptr, nullptr, {nullptr, "TooltipProfilePicture"}, {nullptr, nullptr}},
 };
 

@@ -32,6 +32,7 @@ enum class Font {
     Window, // 9.75 points
     Symbol, // 12 points: the buttons whose caption is one symbol
     Result, // the window's font for the two results; a shell may narrow it to fit
+    Bold,   // the window's font, bold
 };
 
 // Flags of a row.

@@ -249,6 +249,11 @@ void QtWindow::build() {
             w->setFont(uiFont(16));
         else if (c.font == layout::Font::Result)
             w->setFont(resultFont());
+        else if (c.font == layout::Font::Bold) {
+            QFont bold = windowFont();
+            bold.setBold(true);
+            w->setFont(bold);
+        }
         if (c.flags & layout::GreyCaption)
             setColours(w, Background, &Grey);
         else if (c.flags & layout::OwnBack)

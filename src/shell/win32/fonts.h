@@ -10,10 +10,10 @@
 
 namespace win32 {
 
-inline GdiObject<HFONT> makeFont(int pixels, const wchar_t* face) {
+inline GdiObject<HFONT> makeFont(int pixels, const wchar_t* face, bool bold = false) {
     LOGFONTW lf{};
     lf.lfHeight = -pixels;
-    lf.lfWeight = FW_NORMAL;
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
     GdiObject<HFONT> font(CreateFontIndirectW(&lf));
@@ -29,6 +29,7 @@ inline GdiObject<HFONT> makeFont(int pixels, const wchar_t* face) {
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     metrics.lfMessageFont.lfHeight = -pixels;
+    metrics.lfMessageFont.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     return GdiObject<HFONT>(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 

@@ -164,11 +164,15 @@ Win32Window::~Win32Window() {
 void Win32Window::makeFonts() {
     m_font = win32::makeFont(px(9.75 * 20), L"MS Sans Serif");
     m_bigFont = win32::makeFont(px(12 * 20), L"MS Sans Serif");
+    m_boldFont = win32::makeFont(px(9.75 * 20), L"MS Sans Serif", true);
     m_resultFont = win32::fittedFont(m_font.get(), px(555), {L"88,88 \u00b0", L"100:00"});
 }
 
 HFONT Win32Window::fontOf(const Named& n) const {
-    return n.big ? m_bigFont.get() : n.result ? m_resultFont.get() : m_font.get();
+    return n.big      ? m_bigFont.get()
+           : n.result ? m_resultFont.get()
+           : n.bold   ? m_boldFont.get()
+                      : m_font.get();
 }
 
 int Win32Window::px(double twips) const {
@@ -460,6 +464,7 @@ void Win32Window::build() {
         n.twips = Place{c.place.left, c.place.top, c.place.width, c.place.height};
         n.big = c.font == layout::Font::Symbol;
         n.result = c.font == layout::Font::Result;
+        n.bold = c.font == layout::Font::Bold;
         n.tabStop = n.stopNow = layout::isTabStop(c.kind);
         DWORD style = (c.flags & layout::GroupStart) ? WS_GROUP : 0;
         switch (c.kind) {
@@ -565,7 +570,7 @@ void Win32Window::applyDpi(int dpi) {
     m_twipsPerPixel = win32::twipsPerPixel(dpi);
     // The old fonts go once no control holds them any more.
     win32::GdiObject<HFONT> oldFont = std::move(m_font), oldBig = std::move(m_bigFont),
-                            oldResult = std::move(m_resultFont);
+                            oldResult = std::move(m_resultFont), oldBold = std::move(m_boldFont);
     makeFonts();
     for (const Named& n : m_controls) {
         if (!n.hwnd)
@@ -1075,10 +1080,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // into lines at its box's width and with its "&" shown as it is.
         FillRect(item->hDC, &item->rcItem, m_background.get());
         SetBkMode(item->hDC, TRANSPARENT);
-        win32::Selection font(item->hDC, m_font.get());
+        const Named* n = byWindow(item->hwndItem);
+        win32::Selection font(item->hDC, n ? fontOf(*n) : m_font.get());
         const std::wstring caption = wide(windowText(item->hwndItem));
         RECT r = item->rcItem;
-        const Named* n = byWindow(item->hwndItem);
         const UINT format = n && (n->row->flags & layout::Wrap)
                                 ? DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX
                                 : DT_LEFT | DT_TOP | DT_SINGLELINE;

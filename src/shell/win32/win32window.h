@@ -1,17 +1,14 @@
-// A window of the layout (FormMain, FormProfil) as a native Win32 window: EDIT fields, BUTTON option groups, a
-// SCROLLBAR as the rate spinner, a drop-down COMBOBOX, STATIC labels, the
-// notes as a read-only multi-line EDIT, push buttons with tooltips. It
-// implements the named-control interface, converting the core's texts to
-// wide strings at that interface only, and hands each notification to its
-// handler. Geometry is in twips, turned into pixels at the screen's DPI.
-// A control is first a record of its state; its window is made when it
-// comes into view (or is asked for), with that state: under Wine each
-// window and each message costs a round trip, and the load handler writes
-// some sixty of them before anything is shown. The captions of the labels
-// and the lines have no windows at all: the window paints them, as form
-// designers' lightweight labels were, and takes their access keys itself.
-// The fields get their labels' captions as accessible names, right after
-// the first frame.
+// A window of the layout (FormMain, FormProfil) as a native Win32 window: EDIT fields, BUTTON
+// option groups, a SCROLLBAR as the rate spinner, a drop-down COMBOBOX, STATIC labels, the notes as
+// a read-only multi-line EDIT, push buttons with tooltips. It implements the named-control
+// interface, converting the core's texts to wide strings at that interface only, and hands each
+// notification to its handler. Geometry is in twips, turned into pixels at the screen's DPI. A
+// control is first a record of its state; its window is made when it comes into view (or is asked
+// for), with that state: under Wine each window and each message costs a round trip, and the load
+// handler writes some sixty of them before anything is shown. The captions of the labels and the
+// lines have no windows at all: the window paints them, as form designers' lightweight labels were,
+// and takes their access keys itself. The fields get their labels' captions as accessible names,
+// right after the first frame.
 #pragma once
 
 #include "base/controls.h"
@@ -116,6 +113,7 @@ private:
         bool painted = false; // a caption or line the window paints, without a window
         bool big = false;     // in the 12-point font
         bool result = false;  // in the results' narrower font
+        bool bold = false;    // in the window's bold font
         bool tabStop = false;
         Text tooltip;
         // The control's text and check state as last written or changed:
@@ -164,6 +162,7 @@ private:
     win32::GdiObject<HFONT> m_font;
     win32::GdiObject<HFONT> m_bigFont;
     win32::GdiObject<HFONT> m_resultFont;
+    win32::GdiObject<HFONT> m_boldFont;
     void makeFonts();
     HFONT fontOf(const Named& n) const;
     int m_wheel = 0; // the wheel's turn over the spinner not yet stepped
