@@ -105,11 +105,60 @@ TEST_F(Delivered, TheProfileWindowTakesEachAircraftsValues) {
     EXPECT_EQ(profil.text(u"p_ziel"), u"3000");
     EXPECT_EQ(profil.text(u"p_mach"), u"0,77");
     EXPECT_EQ(profil.text(u"p_cas"), u"280");
-    EXPECT_EQ(profil.text(u"p_vert_oben"), u"1130");
-    EXPECT_EQ(profil.text(u"p_vert_mitte"), u"1970");
-    EXPECT_EQ(profil.text(u"p_vert_unten"), u"1200");
+    EXPECT_EQ(profil.text(u"p_vert_oben"), u"2350");
+    EXPECT_EQ(profil.text(u"p_vert_mitte"), u"2050");
+    EXPECT_EQ(profil.text(u"p_vert_unten"), u"1450");
     EXPECT_TRUE(text::startsWith(profil.text(u"p_ergebnis"), u"Sinkflug 35800 → 3000 ft: TOD "));
     EXPECT_TRUE(platform.messages.empty());
+}
+
+// Each delivered jet's descent from its cruise puts the TOD where a pilot
+// flying the 3:1 rule would: between 3 NM per 1000 ft plus the slow-downs
+// and 8 % beyond that (a 3° path itself is 4,7 % beyond the rule).
+TEST_F(Delivered, EachJetsTodLiesBetweenTheThreeToOneRuleAndEightPercentBeyond) {
+    FormMain::Form_Load();
+    FormProfil::Anzeigen();
+    window.select(u"Option2(0)");
+    auto number = [](const Text& t) {
+        std::string s = text::toUtf8(t);
+        std::replace(s.begin(), s.end(), ',', '.');
+        return std::strtod(s.c_str(), nullptr);
+    };
+    int jets = 0;
+    for (int i = 1; i < window.listCount(u"flugzeug"); ++i) {
+        window.setListIndex(u"flugzeug", i);
+        if (profil.text(u"p_mach").empty())
+            continue; // no Mach band: no jet
+        ++jets;
+        SCOPED_TRACE(text::toUtf8(window.listEntry(u"flugzeug", i)));
+        const double height = number(profil.text(u"p_start")) - number(profil.text(u"p_ziel"));
+        double slowDowns = 0, tod = -1;
+        const Text all = profil.text(u"p_ergebnis");
+        size_t start = 0;
+        while (start < all.size()) {
+            size_t end = all.find(u'\n', start);
+            if (end == Text::npos)
+                end = all.size();
+            const Text line = all.substr(start, end - start);
+            start = end + 1;
+            if (text::startsWith(line, u"Sinkflug ")) {
+                const size_t at = line.find(u"TOD ") + 4;
+                tod = number(line.substr(at, line.find(u" NM", at) - at));
+            }
+            if (text::startsWith(line, u"Verzögern\t") || text::startsWith(line, u"Zielfahrt\t")) {
+                // The eighth column is the distance.
+                size_t col = 0;
+                for (int tabs = 0; tabs < 7; ++tabs)
+                    col = line.find(u'\t', col) + 1;
+                slowDowns += number(line.substr(col, line.find(u'\t', col) - col));
+            }
+        }
+        const double rule = 3 * height / 1000 + slowDowns;
+        EXPECT_GE(tod, rule) << "TOD " << tod << " NM, 3:1 rule " << rule << " NM";
+        EXPECT_LE(tod, 1.08 * rule) << "TOD " << tod << " NM, 3:1 rule " << rule << " NM";
+        EXPECT_EQ(profil.text(u"p_meldung"), Text()) << text::toUtf8(profil.text(u"p_meldung"));
+    }
+    EXPECT_GE(jets, 5);
 }
 
 } // namespace
