@@ -24,6 +24,10 @@ public:
     virtual bool isVisible(const Text& name) const = 0;
     virtual void setVisible(const Text& name, bool visible) = 0;
 
+    // A disabled control takes no input from the user; the program may still write it.
+    virtual bool isEnabled(const Text& name) const = 0;
+    virtual void setEnabled(const Text& name, bool enabled) = 0;
+
     // Option buttons, named with their index: "Option1(2)". An unknown name raises 340.
     virtual bool isSelected(const Text& name) const = 0;
     virtual void select(const Text& name) = 0;

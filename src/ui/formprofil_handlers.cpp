@@ -296,6 +296,8 @@ void Eingabe_Change() {
 void Berechne() {
     if (!ProfilForm || g_filling)
         return;
+    // The given distance is read only while the rate or the angle is sought.
+    ProfilForm->setEnabled(u"p_entfernung", !ProfilForm->isSelected(Unknowns[0]));
     Text message;
     flugprofil::Result result;
     try {

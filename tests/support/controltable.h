@@ -24,6 +24,8 @@ public:
     void setVisible(const Text& name, bool visible) override { entry(name).visible = visible; }
     bool isSelected(const Text& name) const override;
     void select(const Text& name) override;
+    bool isEnabled(const Text& name) const override { return entry(name).enabled; }
+    void setEnabled(const Text& name, bool enabled) override { entry(name).enabled = enabled; }
     bool isChecked(const Text& name) const override { return entry(name).selected; }
     void setChecked(const Text& name, bool checked) override;
     void setPlot(const Text& name, const Plot& plot) override;
@@ -60,6 +62,7 @@ private:
         Text text;
         Text tooltip;
         bool visible = true;
+        bool enabled = true;
         bool selected = false; // an option's or a check box's state
         layout::Kind kind = layout::Kind::Label;
         const layout::Wire* wire = nullptr; // what its change or click runs

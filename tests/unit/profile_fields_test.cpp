@@ -84,3 +84,18 @@ TEST_F(ProfileFields, WhatIsNoNumberStaysNoNumber) {
 }
 
 } // namespace
+
+namespace {
+
+// The given distance is only read while the rate or the angle is sought:
+// the field is enabled then only.
+TEST_F(ProfileFields, TheGivenDistanceIsEnabledOnlyForRateAndAngle) {
+    EXPECT_FALSE(profil.isEnabled(u"p_entfernung"));
+    for (int unknown : {1, 2, 0}) {
+        profil.select(u"Option3(" + text::fromLatin1(std::to_string(unknown)) + u")");
+        FormProfil::Berechne();
+        EXPECT_EQ(profil.isEnabled(u"p_entfernung"), unknown != 0) << unknown;
+    }
+}
+
+} // namespace

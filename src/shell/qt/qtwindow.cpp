@@ -610,6 +610,14 @@ void QtWindow::select(const Text& name) {
     b->setChecked(true);
 }
 
+bool QtWindow::isEnabled(const Text& name) const {
+    return need(name)->isEnabled();
+}
+
+void QtWindow::setEnabled(const Text& name, bool enabled) {
+    need(name)->setEnabled(enabled);
+}
+
 bool QtWindow::isChecked(const Text& name) const {
     auto* box = qobject_cast<QCheckBox*>(need(name));
     if (!box)

@@ -35,6 +35,8 @@ public:
     void setVisible(const Text& name, bool visible) override;
     bool isSelected(const Text& name) const override;
     void select(const Text& name) override;
+    bool isEnabled(const Text& name) const override;
+    void setEnabled(const Text& name, bool enabled) override;
     bool isChecked(const Text& name) const override;
     void setChecked(const Text& name, bool checked) override;
     void setPlot(const Text& name, const Plot& plot) override;

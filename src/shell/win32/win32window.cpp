@@ -192,7 +192,7 @@ void Win32Window::realize(Named& n) {
                                  : n.kind == Kind::Output ? withCrLf(n.text)
                                                           : wide(n.text);
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | n.style | (n.visible ? WS_VISIBLE : 0) |
-                        (n.stopNow ? WS_TABSTOP : 0);
+                        (n.stopNow ? WS_TABSTOP : 0) | (n.enabled ? 0 : WS_DISABLED);
     const auto id = static_cast<INT_PTR>(&n - m_controls.data() + 100);
     m_realizing = true;
     HWND c = CreateWindowExW(0, n.windowClass, caption.c_str(), style, px(n.twips.left),
@@ -750,6 +750,19 @@ void Win32Window::select(const Text& name) {
     checkOnly(n);
     if (n.wire)
         layout::raise(*n.wire);
+}
+
+bool Win32Window::isEnabled(const Text& name) const {
+    return entry(name).enabled;
+}
+
+void Win32Window::setEnabled(const Text& name, bool enabled) {
+    Named& n = entry(name);
+    if (n.enabled == enabled)
+        return;
+    n.enabled = enabled;
+    if (n.hwnd)
+        EnableWindow(n.hwnd, enabled);
 }
 
 bool Win32Window::isChecked(const Text& name) const {

@@ -66,6 +66,8 @@ public:
     void setVisible(const Text& name, bool visible) override;
     bool isSelected(const Text& name) const override;
     void select(const Text& name) override;
+    bool isEnabled(const Text& name) const override;
+    void setEnabled(const Text& name, bool enabled) override;
     bool isChecked(const Text& name) const override;
     void setChecked(const Text& name, bool checked) override;
     void setPlot(const Text& name, const Plot& plot) override;
@@ -114,6 +116,7 @@ private:
         bool big = false;     // in the 12-point font
         bool result = false;  // in the results' narrower font
         bool bold = false;    // in the window's bold font
+        bool enabled = true;
         bool tabStop = false;
         Text tooltip;
         // The control's text and check state as last written or changed:
