@@ -59,6 +59,7 @@ check_rate
 check_keyboard
 check_access_keys
 check_typing_after_clearing
+check_profile_window front
 move_and_close "$app_pid"
 wait "$app_pid" || fail "the program ended with status $?: $(cat "$work/glidwerk.log")"
 

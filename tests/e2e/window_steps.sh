@@ -141,6 +141,43 @@ check_access_keys() {
     field_is 200 141 700 || fail "Alt+R and 700 left the rate at $(clipboard)"
 }
 
+# P (its middle is pixel 12,200) opens the profile window, Esc closes it,
+# P opens it again where it was, and (FRONT=front) P brings it to the front
+# from behind the main window. Under Wine and openbox the window manager
+# keeps the activation with the clicked window, whatever the program asks.
+check_profile_window() {
+    local title="Sinkflug- und Steigflugprofil" pw="" before
+    profile_shown() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
+    profile_gone() { ! profile_shown; }
+    origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'; }
+    xdotool mousemove --window "$window" 12 200 click 1
+    waitfor profile_shown || fail "P opened no profile window"
+    pw=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+    xdotool windowactivate --sync "$pw" 2>/dev/null || true
+    xdotool windowmove "$pw" 700 120
+    sleep 0.5
+    before=$(origin_of "$pw")
+    xdotool key --clearmodifiers Escape
+    waitfor profile_gone || fail "Esc did not close the profile window"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool mousemove --window "$window" 12 200 click 1
+    waitfor profile_shown || fail "P did not open the profile window again"
+    sleep 0.5
+    pw=$(xdotool search --onlyvisible --name "^$title\$" | head -1) # a toolkit may make a new one
+    [ "$(origin_of "$pw")" = "$before" ] || fail "the profile window reopened at $(origin_of "$pw"), not at $before"
+    if [ "${1:-}" = front ]; then
+        xdotool windowactivate --sync "$window" 2>/dev/null || true
+        xdotool mousemove --window "$window" 12 200 click 1
+        profile_active() { [ "$(xdotool getactivewindow)" = "$pw" ]; }
+        waitfor profile_active || fail "P did not bring the open profile window to the front"
+    else
+        xdotool windowactivate --sync "$pw" 2>/dev/null || true
+    fi
+    xdotool key --clearmodifiers Escape
+    waitfor profile_gone || fail "Esc did not close the profile window in front"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+}
+
 # Moves the window to 300,200 and closes it through the window manager:
 # APP_PID.
 move_and_close() {

@@ -67,6 +67,7 @@ check_rate
 check_keyboard
 check_access_keys
 check_typing_after_clearing
+check_profile_window
 move_and_close "$app_pid"
 
 # --- The position came back, every other byte stayed. ----------------------

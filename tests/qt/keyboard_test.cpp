@@ -9,6 +9,7 @@
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtwindow.h"
 #include "ui/formmain_handlers.h"
+#include "ui/layout.h"
 
 #include <QApplication>
 #include <QFile>
@@ -167,6 +168,27 @@ TEST_F(Keyboard, LabelAccessKeysLeadIntoTheirRow) {
         key(c.key, Qt::AltModifier);
         EXPECT_EQ(focus(), c.focus) << "Alt+" << char(c.key);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Esc closes the profile window as its close button does; it reopens where
+// it was.
+TEST(ProfileWindowKeys, EscClosesAndTheWindowReopensWhereItWas) {
+    QtWindow profil(layout::formProfil(), layout::formProfilWiring());
+    profil.show();
+    QApplication::setActiveWindow(&profil);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&profil));
+    profil.move(240, 130);
+    const QPoint at = profil.frameGeometry().topLeft();
+    profil.control(QStringLiteral("p_start"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(profil.isHidden());
+    profil.show();
+    EXPECT_FALSE(profil.isHidden());
+    EXPECT_EQ(profil.frameGeometry().topLeft(), at);
 }
 
 } // namespace

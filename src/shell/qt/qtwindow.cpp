@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
@@ -125,8 +126,12 @@ QtWindow::QtWindow(const layout::Window& form, const layout::Wiring& wiring)
 void QtWindow::build() {
     const layout::Window& form = m_form;
     setObjectName(QString::fromUtf8(form.name));
-    if (form.hidesOnClose)
+    if (form.hidesOnClose) {
         setAttribute(Qt::WA_QuitOnClose, false); // the main window's close ends the program
+        // Esc closes it, as its close button does.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
+    }
     setWindowTitle(QString::fromUtf8(form.title));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -420,6 +425,8 @@ void QtWindow::wire() {
 void QtWindow::closeEvent(QCloseEvent* event) {
     if (!m_form.hidesOnClose)
         FormMain::Form_Unload();
+    else
+        m_reopenAt = frameGeometry().topLeft(); // where it reopens
     event->accept(); // a second window is only hidden, and keeps its entries
 }
 
@@ -696,6 +703,10 @@ Text QtWindow::focusName() const {
 }
 
 void QtWindow::show() {
+    // A window that was closed reopens where it was, not where the window
+    // manager would place a new one.
+    if (m_reopenAt && isHidden())
+        move(*m_reopenAt);
     QWidget::show();
     raise();
     activateWindow();

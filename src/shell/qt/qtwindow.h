@@ -8,7 +8,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QCloseEvent;
@@ -107,6 +109,7 @@ private:
     const layout::Control* m_notesRow = nullptr; // its row in the layout
     QWidget* m_notesBefore = nullptr;            // its neighbours in the Tab order
     QWidget* m_notesAfter = nullptr;
+    std::optional<QPoint> m_reopenAt; // a closed second window's place
 };
 
 // The window's icon, drawn in code so the program needs no image file.

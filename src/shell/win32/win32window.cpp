@@ -28,6 +28,9 @@ const wchar_t* const ClassName = L"glidwerkFormMain";
 constexpr int DropDownHeight = 3000;
 
 const UINT NameControlsMessage = WM_APP + 1;
+// Activates the window once the message that showed it is done: a click in
+// another window of the program would otherwise keep the activation there.
+const UINT ActivateMessage = WM_APP + 2;
 
 wchar_t upper(wchar_t c) {
     return static_cast<wchar_t>(
@@ -896,8 +899,12 @@ void Win32Window::show() {
                          m_widthAsked ? m_pendingWidth : r.right - r.left, r.bottom - r.top, flags);
     }
     ShowWindow(m_hwnd, SW_SHOW);
+    // An open window comes to the front too, above the one whose button opened it.
+    BringWindowToTop(m_hwnd);
     SetForegroundWindow(m_hwnd);
     UpdateWindow(m_hwnd);
+    if (m_form.hidesOnClose)
+        PostMessageW(m_hwnd, ActivateMessage, 0, 0);
     if (!m_named)
         PostMessageW(m_hwnd, NameControlsMessage, 0, 0);
 }
@@ -1047,6 +1054,8 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (lParam)
             command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        else if (LOWORD(wParam) == IDCANCEL && m_form.hidesOnClose)
+            SendMessageW(m_hwnd, WM_CLOSE, 0, 0); // Esc, through the dialog manager
         return 0;
     case WM_VSCROLL: {
         if (!lParam || m_realizing)
@@ -1144,6 +1153,12 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    case ActivateMessage:
+        if (IsWindowVisible(m_hwnd)) {
+            SetForegroundWindow(m_hwnd);
+            SetActiveWindow(m_hwnd);
+        }
+        return 0;
     case NameControlsMessage:
         nameControls();
         return 0;
