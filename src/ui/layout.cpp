@@ -3,6 +3,7 @@
 #include "ui/formmain_handlers.h"
 #include "ui/formprofil_handlers.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -246,6 +247,37 @@ Naming namingOf(const Window& window, TextView control) {
         return {nullptr, nullptr};
     return {find(window, text::fromLatin1(c->namedBy.label)),
             c->namedBy.column ? find(window, text::fromLatin1(c->namedBy.column)) : nullptr};
+}
+
+std::vector<int> tabStops(TextView text, const std::function<int(TextView)>& width, int gap,
+                          double pixelsPerTwip) {
+    std::vector<int> widest(std::size(OutputTabs), 0);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == TextView::npos)
+            end = text.size();
+        size_t cell = start;
+        for (size_t column = 0; column < widest.size(); ++column) {
+            const size_t tab = text.find(u'\t', cell);
+            if (tab == TextView::npos || tab >= end)
+                break;
+            TextView content = text.substr(cell, tab - cell);
+            if (!content.empty() && content.back() == u'\r')
+                content.remove_suffix(1);
+            widest[column] = std::max(widest[column], width(content));
+            cell = tab + 1;
+        }
+        start = end + 1;
+    }
+    std::vector<int> stops;
+    int left = 0;
+    for (size_t column = 0; column < widest.size(); ++column) {
+        const int designed = static_cast<int>(OutputTabs[column] * pixelsPerTwip + 0.5);
+        left = std::max(designed, left + widest[column] + gap);
+        stops.push_back(left);
+    }
+    return stops;
 }
 
 TextView optionGroup(TextView name) {

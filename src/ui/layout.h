@@ -9,6 +9,7 @@
 #include "settings/keys.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace layout {
@@ -108,6 +109,14 @@ const Wiring& formProfilWiring();
 
 // The columns of an Output box: TAB stops in twips from its left edge.
 constexpr int OutputTabs[] = {1500, 2850, 3975, 4950, 5925, 7050, 7950, 8700};
+
+// The TAB stops for an Output box's text, in pixels from its left edge: each
+// column ends after its widest cell (a cell followed by a TAB) and a gap,
+// and never before the designed stop, so a wide cell ("18600–18930") moves
+// the columns after it instead of pushing its row out of line. `width` is
+// a cell's width in pixels in the box's font.
+std::vector<int> tabStops(TextView text, const std::function<int(TextView)>& width, int gap,
+                          double pixelsPerTwip);
 
 // The row of that name, or nullptr.
 const Control* find(const Window& window, TextView name);

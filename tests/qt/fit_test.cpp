@@ -181,3 +181,25 @@ TEST(FitProfil, TheResultsColumnsHoldTheirWidestCells) {
 }
 
 } // namespace
+
+namespace {
+
+// A cell wider than its designed column ("18600–18930" in the rate column)
+// moves the stops after it, so the row stays in line with the header.
+TEST(FitProfil, AWideCellMovesTheColumnsAfterIt) {
+    QtWindow profil(layout::formProfil(), layout::formProfilWiring());
+    auto* out = qobject_cast<QPlainTextEdit*>(profil.control(QStringLiteral("p_ergebnis")));
+    ASSERT_NE(out, nullptr);
+    profil.setText(u"p_ergebnis",
+                   u"Band\tHöhe ft\tFahrt\tTAS kt\tGS kt\tft/min\tWinkel °\tNM\tmin\n"
+                   u"oben\t35800–31830\tM0,77\t442–450\t442–450\t18600–18930\t2,98\t12,6\t1:41");
+    const QList<QTextOption::Tab> tabs = out->document()->defaultTextOption().tabs();
+    ASSERT_EQ(tabs.size(), static_cast<int>(std::size(layout::OutputTabs)));
+    const QFontMetrics metrics(out->font());
+    EXPECT_GT(tabs[5].position - tabs[4].position,
+              metrics.horizontalAdvance(QStringLiteral("18600–18930")));
+    EXPECT_GT(tabs[6].position - tabs[5].position,
+              metrics.horizontalAdvance(QStringLiteral("2,98")));
+}
+
+} // namespace

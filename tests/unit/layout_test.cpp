@@ -131,3 +131,38 @@ TEST(LayoutHelpers, OptionGroupsKeyMarksAndNaming) {
 }
 
 } // namespace
+
+namespace {
+
+// The result's columns: the designed stops where the cells fit; a wider
+// cell moves its column's end and every stop after it, so the rows stay in
+// line; a line's last cell and a line without a TAB move nothing.
+TEST(LayoutTabStops, EachColumnEndsAfterItsWidestCell) {
+    const auto width = [](TextView cell) { return static_cast<int>(cell.size()) * 7; };
+    const double perTwip = 1 / 15.0;
+    std::vector<int> designed;
+    for (int t : layout::OutputTabs)
+        designed.push_back(static_cast<int>(t * perTwip + 0.5));
+    EXPECT_EQ(
+        layout::tabStops(u"Sinkflug 35800 → 3000 ft: a line with no TAB at all, and long\n"
+                         u"oben\t35800–31830\tM0,77\n0,0\t3000\tZiel der Reise, lang und breit",
+                         width, 6, perTwip),
+        designed);
+    // "18600–18930" (11 cells of 7 px) in the rate column, the sixth.
+    const std::vector<int> wide = layout::tabStops(
+        u"Band\tHöhe ft\tFahrt\tTAS kt\tGS kt\tft/min\tWinkel °\tNM\tmin\r\n"
+        u"oben\t35800–31830\tM0,77\t442–450\t442–450\t18600–18930\t2,98\t12,6\t1:41",
+        width, 6, perTwip);
+    ASSERT_EQ(wide.size(), designed.size());
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(wide[i], designed[i]) << i;
+    EXPECT_EQ(wide[5], designed[4] + 11 * 7 + 6);
+    EXPECT_GT(wide[5], designed[5]);
+    // The cells after it still fit their columns: "2,98", "12,6".
+    EXPECT_GE(wide[6] - wide[5], 4 * 7 + 6);
+    EXPECT_GE(wide[7] - wide[6], 4 * 7 + 6);
+    for (size_t i = 0; i < wide.size(); ++i)
+        EXPECT_GE(wide[i], designed[i]) << i;
+}
+
+} // namespace

@@ -510,6 +510,22 @@ Text QtWindow::text(const Text& name) const {
     return Text();
 }
 
+// The columns after the widest cell of each, in the box's font.
+void QtWindow::setTabStops(QPlainTextEdit* out, const Text& text) {
+    const QFontMetrics metrics(out->font());
+    const std::vector<int> stops = layout::tabStops(
+        text, [&](TextView cell) { return metrics.horizontalAdvance(toQt(cell)); }, TabGap,
+        1 / TwipsPerPixel);
+    QTextOption option = out->document()->defaultTextOption();
+    QList<QTextOption::Tab> tabs;
+    for (int stop : stops)
+        tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+    if (option.tabs() == tabs)
+        return;
+    option.setTabs(tabs);
+    out->document()->setDefaultTextOption(option);
+}
+
 // Screen readers name each control that a label names by the label's
 // caption (and a band field by its column's header after it), as the Win32
 // edition does: the rows say which. The empty text names them all.
@@ -568,8 +584,10 @@ void QtWindow::setText(const Text& name, const Text& text) {
     case Kind::Output: {
         auto* out = static_cast<QPlainTextEdit*>(n.widget);
         const QString shown = displayText(toQt(text));
-        if (out->toPlainText() != shown)
+        if (out->toPlainText() != shown) {
+            setTabStops(out, text);
             out->setPlainText(shown);
+        }
         return;
     }
     case Kind::List:

@@ -100,6 +100,8 @@ private:
     const Named& entry(const Text& name) const; // raises 340 for an unknown name
     void addName(const Text& name, QWidget* widget, Kind kind);
     void nameControlsOf(const Text& label);
+    void setTabStops(class QPlainTextEdit* out, const Text& text);
+    static constexpr int TabGap = 6; // pixels between a column's widest cell and the next
     QHash<QWidget*, Qt::FocusPolicy>
         m_focusPolicy; // as built, before updateFocusStops applies its rules
     QList<class QButtonGroup*> m_groups;

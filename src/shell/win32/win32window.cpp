@@ -220,23 +220,10 @@ void Win32Window::realize(Named& n) {
         if (n.checked)
             SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
         break;
-    case Kind::Output: {
-        // The layout's TAB stops in dialog units of the box's font: a
-        // quarter of its average character width each.
-        TEXTMETRICW tm{};
-        {
-            win32::WindowDC dc(c);
-            win32::Selection font(dc.get(), m_font.get());
-            GetTextMetricsW(dc.get(), &tm);
-        }
-        const int unit = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 6;
-        std::vector<INT> stops;
-        for (int t : layout::OutputTabs)
-            stops.push_back(static_cast<INT>(std::lround(px(t) * 4.0 / unit)));
-        SendMessageW(c, EM_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+    case Kind::Output:
+        setTabStops(n);
         SetWindowTextW(c, caption.c_str());
         break;
-    }
     case Kind::List: {
         // Room for all entries at once, and no drawing until they are in.
         size_t chars = 0;
@@ -332,6 +319,32 @@ void Win32Window::paint() {
         }
     }
     EndPaint(m_hwnd, &ps);
+}
+
+// The columns of an Output box after the widest cell of each, in dialog
+// units of its font (a quarter of its average character width each).
+void Win32Window::setTabStops(const Named& n) {
+    win32::WindowDC dc(n.hwnd);
+    win32::Selection font(dc.get(), m_font.get());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc.get(), &tm);
+    const int unit = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 6;
+    const std::vector<int> pixels = layout::tabStops(
+        n.text,
+        [&](TextView cell) {
+            const std::wstring w = wide(cell);
+            SIZE size{};
+            GetTextExtentPoint32W(dc.get(), w.c_str(), static_cast<int>(w.size()), &size);
+            return static_cast<int>(size.cx);
+        },
+        px(TabGapTwips), 1 / m_twipsPerPixel);
+    std::vector<INT> stops;
+    for (int p : pixels)
+        stops.push_back(static_cast<INT>(std::lround(p * 4.0 / unit)));
+    if (stops == n.tabStops)
+        return;
+    n.tabStops = stops;
+    SendMessageW(n.hwnd, EM_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
 }
 
 // The label that names a control, as its layout row says.
@@ -661,8 +674,10 @@ void Win32Window::setText(const Text& name, const Text& text) {
         // Its lines end in CR LF, as a multi-line EDIT shows and copies them.
         if (n.text != text) {
             n.text = text;
-            if (n.hwnd)
+            if (n.hwnd) {
+                setTabStops(n);
                 SetWindowTextW(n.hwnd, withCrLf(text).c_str());
+            }
         }
         return;
     default:

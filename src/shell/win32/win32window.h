@@ -117,6 +117,7 @@ private:
         bool result = false;  // in the results' narrower font
         bool bold = false;    // in the window's bold font
         bool enabled = true;
+        mutable std::vector<INT> tabStops; // an Output box's, as last set
         bool tabStop = false;
         Text tooltip;
         // The control's text and check state as last written or changed:
@@ -140,6 +141,8 @@ private:
     void invalidate(const Named& n);
     void paint();
     const Named* labelOf(const Named& control) const;
+    void setTabStops(const Named& n);
+    static constexpr int TabGapTwips = 90; // between a column's widest cell and the next
     int clientRight() const;
     void name(Named& n);
     void nameControls();
