@@ -153,7 +153,11 @@ Text Get_Inifile() {
         result = path;
     } catch (const err::Error& e) {
         tools::detail::CurrentError current(e.number);
-        tools::ShowError(u"Get_Inifile: " + path);
+        // A missing file is named below the text too: a title bar may cut it.
+        if (e.number == err::FileNotFound && !path.empty())
+            tools::ShowError(u"Get_Inifile: " + path, path);
+        else
+            tools::ShowError(u"Get_Inifile: " + path);
         result.clear();
     }
     return result;

@@ -33,4 +33,10 @@ void ShowError(const Text& title) {
     platform::System->messageBox(errorText(g_currentError), title, MessageIcon::Stop);
 }
 
+void ShowError(const Text& title, const Text& detail) {
+    platform::System->beep();
+    platform::System->messageBox(errorText(g_currentError) + u"\n" + detail, title,
+                                 MessageIcon::Stop);
+}
+
 } // namespace tools

@@ -11,6 +11,9 @@ namespace tools {
 // Reports the current error: a beep, then a modal box with the stop icon,
 // the title and "Fehlernr. ", the number, two LF and its description.
 void ShowError(const Text& title);
+// The same with a line of its own below the description (the missing
+// file's path: a title bar may cut the title).
+void ShowError(const Text& title, const Text& detail);
 
 // The error the running trap handles (0 when none).
 int currentError();

@@ -46,6 +46,9 @@ done
 # Every Notepad shows the help text's umlauts only with the UTF-8 mark.
 [ "$(head -c 3 "$app/glidwerk.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
     fail "glidwerk.txt in the package has no UTF-8 byte-order mark"
+# The delivered file with Windows line ends, for every Notepad.
+[ "$(grep -c $'\r$' "$app/glidwerk.ini")" = "$(wc -l <"$app/glidwerk.ini")" ] ||
+    fail "glidwerk.ini in the package has lines without CR LF"
 iconv -f UTF-8 -t WINDOWS-1252 "$test_ini" >"$work/user.ini"
 cp "$work/user.ini" "$app/glidwerk.ini"
 

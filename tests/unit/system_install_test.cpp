@@ -120,6 +120,10 @@ TEST_F(SystemInstall, AMissingDeliveredFileIsReportedByItsPath) {
     ASSERT_EQ(platform.messages.size(), 1u);
     const Text delivered = platform.programDir + platform.pathSeparator() + u"glidwerk.ini";
     EXPECT_EQ(platform.messages[0].title, u"Get_Inifile: " + delivered);
+    // The missing file on a line of its own below the report's text.
+    const Text& body = platform.messages[0].text;
+    EXPECT_TRUE(text::startsWith(body, u"Fehlernr.  53\n\n")) << text::toUtf8(body);
+    EXPECT_TRUE(text::endsWith(body, u"\n" + delivered)) << text::toUtf8(body);
     EXPECT_FALSE(std::filesystem::exists(userFile()));
 }
 

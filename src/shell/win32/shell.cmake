@@ -37,6 +37,11 @@ execute_process(COMMAND iconv -f UTF-8 -t WINDOWS-1252 ${PROJECT_SOURCE_DIR}/dat
 if(NOT converted EQUAL 0)
     message(FATAL_ERROR "data/glidwerk.ini does not convert to Windows-1252")
 endif()
+# With Windows line ends, which every Notepad shows as lines.
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/generated/glidwerk.ini settings_text)
+string(REPLACE "\r\n" "\n" settings_text "${settings_text}")
+string(REPLACE "\n" "\r\n" settings_text "${settings_text}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/generated/glidwerk.ini "${settings_text}")
 set(GLIDWERK_SETTINGS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/glidwerk.ini)
 set(GLIDWERK_SETTINGS_FOLDER ${CMAKE_BINARY_DIR})
 include(${PROJECT_SOURCE_DIR}/cmake/place-settings.cmake)
