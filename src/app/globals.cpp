@@ -92,10 +92,28 @@ bool exists(const Text& path) {
     }
 }
 
+// Makes the settings file at `path` from the delivered one, under the hold
+// of every write, so two first starts make one copy; true when it is there.
+bool copyDelivered(const Text& delivered, const Text& folder, const Text& path) {
+    std::string bytes;
+    if (System->readFile(delivered, bytes) != ReadResult::Ok || !System->makeDir(folder))
+        return false;
+    const auto hold = System->holdForWriting(path);
+    return hold && (exists(path) || System->writeFile(path, bytes));
+}
+
+// The delivered file beside the program: the packages' copy, else (a
+// system install of an earlier layout) the settings file itself.
+Text deliveredFile() {
+    const Text copy = tools::Add_AppPath(keys::DeliveredIniFileName);
+    return exists(copy) ? copy : tools::Add_AppPath(keys::IniFileName);
+}
+
 // The user's settings file of a system install, copied from the delivered
 // one when there is none yet. Empty after saying why when it cannot be made;
 // the delivered path when that file is missing, so the report names it.
-Text userSettingsFile(const Text& delivered) {
+Text userSettingsFile() {
+    const Text delivered = deliveredFile();
     const Text configDir = System->userConfigDir();
     if (configDir.empty()) {
         System->messageBox(keys::IniFileName +
@@ -108,17 +126,9 @@ Text userSettingsFile(const Text& delivered) {
     const Text path = folder + sep + keys::IniFileName;
     if (exists(path))
         return path;
-    std::string bytes;
-    if (System->readFile(delivered, bytes) != ReadResult::Ok)
+    if (!exists(delivered))
         return delivered;
-    bool made = System->makeDir(folder);
-    if (made) {
-        // Two first starts at once: the one that holds the file copies it,
-        // the other finds the copy and leaves it.
-        const auto hold = System->holdForWriting(path);
-        made = hold && (exists(path) || System->writeFile(path, bytes));
-    }
-    if (!made) {
+    if (!copyDelivered(delivered, folder, path)) {
         System->messageBox(keys::IniFileName +
                                u": Eigene Einstellungsdatei kann nicht angelegt werden !\n\n" +
                                path,
@@ -138,9 +148,14 @@ Text Get_Inifile() {
     try {
         path = tools::Add_AppPath(keys::IniFileName);
         if (SystemInstall()) {
-            path = userSettingsFile(path);
+            path = userSettingsFile();
             if (path.empty())
                 return result;
+        } else if (!exists(path)) {
+            // A folder unpacked from a package: its first start makes the
+            // user's file from the delivered one (a missing one is reported below).
+            copyDelivered(tools::Add_AppPath(keys::DeliveredIniFileName),
+                          System->exeDir(), path);
         }
         System->fileLength(path); // only whether the file exists matters
         if (!profile::readable(path)) {

@@ -7,6 +7,10 @@ namespace keys {
 
 inline const Text IniFileName = u"glidwerk.ini";
 inline const Text HelpFileName = u"glidwerk.txt";
+// The delivered settings file as the packages carry it, beside the program:
+// unpacking a new package over an installed folder replaces it and never
+// the user's glidwerk.ini, which the first start makes from it.
+inline const Text DeliveredIniFileName = u"glidwerk-vorgabe.ini";
 // Beside the program in a system-wide install (the Debian package): the
 // program folder is not the user's, so the settings file is the user's own
 // copy in their configuration folder, in a folder of this name.

@@ -32,9 +32,10 @@ trap cleanup EXIT
 # --- Install, install again over the user's file, move the folder. ---------
 cmake --install "$build" --prefix "$work/first" >/dev/null
 [ -x "$work/first/glidwerk" ] || fail "cmake --install gave no program"
-for f in glidwerk.ini glidwerk.txt glidwerk.svg glidwerk.desktop.in install-desktop-entry; do
+for f in glidwerk-vorgabe.ini glidwerk.txt glidwerk.svg glidwerk.desktop.in install-desktop-entry; do
     [ -e "$work/first/$f" ] || fail "installed folder lacks $f"
 done
+[ ! -e "$work/first/glidwerk.ini" ] || fail "the install put a glidwerk.ini in place: the first start makes it"
 cp "$test_ini" "$work/first/glidwerk.ini"
 cmake --install "$build" --prefix "$work/first" >/dev/null
 cmp -s "$test_ini" "$work/first/glidwerk.ini" || fail "a second install replaced the user's glidwerk.ini"

@@ -42,10 +42,22 @@ cmp -s "$work/unpacked/glidwerk.txt" "$work/installed/glidwerk.txt" || fail "the
 [ -x "$work/installed/glidwerk" ] || fail "the upgraded program is not executable"
 ls -A "$work/installed" | grep -q '\.new$' && fail "the upgrade left temporary files"
 
-# A folder without a settings file gets the delivered one.
-rm "$work/installed/glidwerk.ini"
-"$work/unpacked/upgrade" "$work/installed" >/dev/null
-cmp -s "$src/data/glidwerk.ini" "$work/installed/glidwerk.ini" || fail "the upgrade put no settings file in place"
+cmp -s "$src/data/glidwerk.ini" "$work/installed/glidwerk-vorgabe.ini" || fail "the upgrade left the old delivered settings"
+
+# The package unpacked with the README's own line over an installed folder
+# of the same name: the user's glidwerk.ini stays byte for byte.
+(cd "$build" && cpack -G TGZ -B "$work/cpack" >/dev/null) || fail "cpack made no package"
+tarball=$(echo "$work"/cpack/glidwerk-*-linux.tar.gz)
+[ -f "$tarball" ] || fail "no tarball from cpack"
+mkdir "$work/Programme"
+tar -xzf "$tarball" -C "$work/Programme"
+folder=$(echo "$work"/Programme/glidwerk-*-linux)
+[ ! -e "$folder/glidwerk.ini" ] || fail "the tarball holds a glidwerk.ini"
+cp "$work/expected.ini" "$folder/glidwerk.ini"
+printf 'old program\n' >"$folder/glidwerk"
+tar -xzf "$tarball" -C "$work/Programme"
+cmp -s "$work/expected.ini" "$folder/glidwerk.ini" || fail "unpacking over the folder replaced the user's glidwerk.ini"
+cmp -s "$work/unpacked/glidwerk.txt" "$folder/glidwerk.txt" || fail "unpacking over the folder left the old help text"
 
 # The upgrade refuses to run on itself or on a folder that is not there.
 "$work/unpacked/upgrade" "$work/unpacked" 2>/dev/null && fail "the upgrade ran on its own folder"

@@ -40,15 +40,16 @@ long="$work/Flug & Sim/$(printf 'a%.0s' $(seq 200))/$(printf 'b%.0s' $(seq 200))
 mkdir -p "$long"
 (cd "$long" && unzip -q "$zip")
 app=$(echo "$long"/glidwerk-*-windows)
-for f in glidwerk.exe glidwerk.ini glidwerk.txt; do
+for f in glidwerk.exe glidwerk-vorgabe.ini glidwerk.txt; do
     [ -e "$app/$f" ] || fail "the package lacks $f"
 done
+[ ! -e "$app/glidwerk.ini" ] || fail "the package holds a glidwerk.ini: unpacked over a folder it would replace the user's"
 # Every Notepad shows the help text's umlauts only with the UTF-8 mark.
 [ "$(head -c 3 "$app/glidwerk.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
     fail "glidwerk.txt in the package has no UTF-8 byte-order mark"
 # The delivered file with Windows line ends, for every Notepad.
-[ "$(grep -c $'\r$' "$app/glidwerk.ini")" = "$(wc -l <"$app/glidwerk.ini")" ] ||
-    fail "glidwerk.ini in the package has lines without CR LF"
+[ "$(grep -c $'\r$' "$app/glidwerk-vorgabe.ini")" = "$(wc -l <"$app/glidwerk-vorgabe.ini")" ] ||
+    fail "glidwerk-vorgabe.ini in the package has lines without CR LF"
 iconv -f UTF-8 -t WINDOWS-1252 "$test_ini" >"$work/user.ini"
 cp "$work/user.ini" "$app/glidwerk.ini"
 
@@ -76,5 +77,10 @@ move_and_close "$app_pid"
 # --- The position came back, every other byte stayed. ----------------------
 check_position "$app/glidwerk.ini" "$work/user.ini"
 [ "$x" != 1500 ] || [ "$y" != 1200 ] || fail "the moved window's position was not written"
+
+# The zip unpacked again over the installed folder keeps the user's file.
+cp "$app/glidwerk.ini" "$work/kept.ini"
+(cd "$long" && unzip -q -o "$zip")
+cmp -s "$work/kept.ini" "$app/glidwerk.ini" || fail "unpacking the zip over the folder replaced the user's glidwerk.ini"
 
 echo "ok: glidwerk.exe under Wine, 242x236 and 531x236, rate 600, Tab rounds and arrow keys, position written $x,$y"

@@ -36,7 +36,7 @@ TEST_F(Documents, AboutText) {
         from = at + 2;
     }
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], u"glidwerk.exe V 2.0.1");
+    EXPECT_EQ(lines[0], u"glidwerk.exe V 2.1.0");
     EXPECT_TRUE(lines[1].empty());
     EXPECT_TRUE(text::startsWith(lines[2], u"by "));
     EXPECT_TRUE(lines[3].empty());

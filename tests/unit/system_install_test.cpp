@@ -80,6 +80,26 @@ TEST_F(SystemInstall, WithoutTheMarkerTheFileBesideTheProgramIsUsedAsBefore) {
     EXPECT_EQ(platform.messages[0].text.find(u"Einstellungen:"), Text::npos);
 }
 
+// A folder unpacked from a package holds the delivered file under its own
+// name: the first start makes glidwerk.ini from it, and a new package
+// unpacked over the folder replaces only the delivered file.
+TEST_F(SystemInstall, APortableFoldersFirstStartMakesTheFileFromTheDeliveredOne) {
+    std::filesystem::remove(program + "/glidwerk.system");
+    std::filesystem::remove(program + "/glidwerk.ini");
+    ASSERT_TRUE(writeBytes(program + "/glidwerk-vorgabe.ini", Delivered));
+    const Text beside = platform.programDir + platform.pathSeparator() + u"glidwerk.ini";
+    EXPECT_EQ(globals::Get_Inifile(), beside);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(readBytes(program + "/glidwerk.ini"), Delivered);
+
+    const std::string own = "[COMMON]\r\nDefaultPlane=\"Meine\"\r\n";
+    ASSERT_TRUE(writeBytes(program + "/glidwerk.ini", own));
+    ASSERT_TRUE(writeBytes(program + "/glidwerk-vorgabe.ini", Delivered + "; newer\r\n"));
+    EXPECT_EQ(globals::Get_Inifile(), beside);
+    EXPECT_EQ(readBytes(program + "/glidwerk.ini"), own);
+    EXPECT_FALSE(std::filesystem::exists(home)); // no user folder outside a system install
+}
+
 // Each way the copy cannot be made is said, with the path where it can.
 TEST_F(SystemInstall, ACopyThatCannotBeMadeIsSaid) {
     struct Case {

@@ -17,19 +17,16 @@ set(GLIDWERK_SETTINGS_SOURCE ${PROJECT_SOURCE_DIR}/data/glidwerk.ini)
 set(GLIDWERK_SETTINGS_FOLDER ${CMAKE_BINARY_DIR})
 include(${PROJECT_SOURCE_DIR}/cmake/place-settings.cmake)
 
-# The installed program is a portable folder: the executable with its
-# settings file and help text beside it, the desktop entry and the icon.
+# The installed program is a portable folder: the executable with its help
+# text beside it, the desktop entry and the icon, and the delivered
+# settings file under its own name. The user's glidwerk.ini (aircraft,
+# default, window position) is made from it at the first start, so neither
+# an install nor a package unpacked over the folder ever replaces it.
 install(TARGETS glidwerk RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/data/glidwerk.txt
               ${PROJECT_SOURCE_DIR}/data/linux/glidwerk.svg
               ${PROJECT_SOURCE_DIR}/data/linux/glidwerk.desktop.in
         DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/data/glidwerk.ini DESTINATION . RENAME glidwerk-vorgabe.ini)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/data/linux/install-desktop-entry
                  ${PROJECT_SOURCE_DIR}/data/linux/upgrade DESTINATION .)
-# The settings file holds the user's aircraft and window position: an
-# install over an existing folder never replaces it.
-install(CODE "
-    set(GLIDWERK_SETTINGS_SOURCE \"${PROJECT_SOURCE_DIR}/data/glidwerk.ini\")
-    set(GLIDWERK_SETTINGS_FOLDER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-    include(\"${PROJECT_SOURCE_DIR}/cmake/place-settings.cmake\")
-")
