@@ -59,6 +59,30 @@ tar -xzf "$tarball" -C "$work/Programme"
 cmp -s "$work/expected.ini" "$folder/glidwerk.ini" || fail "unpacking over the folder replaced the user's glidwerk.ini"
 cmp -s "$work/unpacked/glidwerk.txt" "$folder/glidwerk.txt" || fail "unpacking over the folder left the old help text"
 
+# A file of an older version: the upgrade, asked to, adds the delivered
+# aircraft's missing profile keys and nothing else, with a backup beside it;
+# a second run adds nothing. Unasked it changes nothing.
+old="$work/installed/glidwerk.ini"
+printf '; mein glidwerk\r\n[COMMON]\r\nDefaultPlane="Airbus A320"\r\n\r\n[Airbus A320]\r\nDefaultHeight=3000\r\nProfileCruiseAltitude=37000\r\n\r\n[Meine Maschine]\r\nDefaultHeight=2000\r\n' >"$old"
+cp "$old" "$work/old.ini"
+GLIDWERK_ADD_PROFILE_KEYS=n "$work/unpacked/upgrade" "$work/installed" >/dev/null </dev/null
+cmp -s "$work/old.ini" "$old" || fail "the upgrade changed the settings file unasked"
+GLIDWERK_ADD_PROFILE_KEYS=j "$work/unpacked/upgrade" "$work/installed" >"$work/added.txt"
+grep -q '\[Airbus A320\] ProfileDescentMach=0.77' "$work/added.txt" || fail "no added key printed: $(cat "$work/added.txt")"
+backup=$(ls "$work"/installed/glidwerk.ini.bak-* 2>/dev/null | head -1)
+[ -n "$backup" ] && cmp -s "$backup" "$work/old.ini" || fail "no backup of the old file beside it"
+# Every old line stays in its place; the new lines are the A320's missing
+# Profile keys, CR LF ended, right after its last line.
+want=$(awk '/^\[Airbus A320\]/{f=1;next} /^\[/{f=0} f && /^Profile/ && !/^ProfileCruiseAltitude=/' "$src/data/glidwerk.ini" | wc -l)
+[ "$(grep -c '^Profile' "$old")" = $((want + 1)) ] || fail "$(grep -c '^Profile' "$old") profile keys, want $((want + 1))"
+[ "$(grep -v '^Profile' "$old")" = "$(grep -v '^Profile' "$work/old.ini")" ] || fail "lines other than profile keys changed"
+[ "$(grep -c $'\r$' "$old")" = "$(wc -l <"$old")" ] || fail "an added line lacks the file's CR LF"
+grep -q '^ProfileCruiseAltitude=37000' "$old" || fail "the user's own value was replaced"
+sed -n '/^\[Meine Maschine\]/,$p' "$old" | grep -q '^Profile' && fail "keys were added to the user's own aircraft"
+cp "$old" "$work/after.ini"
+GLIDWERK_ADD_PROFILE_KEYS=j "$work/unpacked/upgrade" "$work/installed" >/dev/null
+cmp -s "$work/after.ini" "$old" || fail "a second run changed the file"
+
 # The upgrade refuses to run on itself or on a folder that is not there.
 "$work/unpacked/upgrade" "$work/unpacked" 2>/dev/null && fail "the upgrade ran on its own folder"
 "$work/unpacked/upgrade" "$work/nowhere" 2>/dev/null && fail "the upgrade ran on a missing folder"

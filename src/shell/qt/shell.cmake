@@ -29,4 +29,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/glidwerk.txt
         DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/data/glidwerk.ini DESTINATION . RENAME glidwerk-vorgabe.ini)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/data/linux/install-desktop-entry
-                 ${PROJECT_SOURCE_DIR}/data/linux/upgrade DESTINATION .)
+                 ${PROJECT_SOURCE_DIR}/data/linux/upgrade
+                 ${PROJECT_SOURCE_DIR}/data/linux/add-profile-keys DESTINATION .)
