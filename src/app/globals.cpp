@@ -154,8 +154,7 @@ Text Get_Inifile() {
         } else if (!exists(path)) {
             // A folder unpacked from a package: its first start makes the
             // user's file from the delivered one (a missing one is reported below).
-            copyDelivered(tools::Add_AppPath(keys::DeliveredIniFileName),
-                          System->exeDir(), path);
+            copyDelivered(tools::Add_AppPath(keys::DeliveredIniFileName), System->exeDir(), path);
         }
         System->fileLength(path); // only whether the file exists matters
         if (!profile::readable(path)) {
