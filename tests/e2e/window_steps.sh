@@ -178,6 +178,31 @@ check_profile_window() {
     xdotool windowactivate --sync "$window" 2>/dev/null || true
 }
 
+# The focus in the height field (200,63), away to another window (the
+# profile window) and back: the next keys go into the field again. Were the
+# focus left on the window, "0" would select option 0 by its access key.
+check_focus_after_switch() {
+    local title="Sinkflug- und Steigflugprofil" pw
+    xdotool mousemove --window "$window" 12 200 click 1
+    profile_up() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
+    waitfor profile_up || fail "P opened no profile window"
+    pw=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool mousemove --window "$window" 200 63 click 1
+    xdotool key --clearmodifiers ctrl+a
+    xdotool windowactivate --sync "$pw" 2>/dev/null || true
+    sleep 0.3
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    sleep 0.3
+    xdotool type --delay 50 "4500"
+    field_is 200 63 4500 || fail "after switching away and back, typing 4500 left the height at $(clipboard)"
+    xdotool windowactivate --sync "$pw" 2>/dev/null || true
+    xdotool key --clearmodifiers Escape
+    profile_down() { ! profile_up; }
+    waitfor profile_down || fail "Esc did not close the profile window"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+}
+
 # Moves the window to 300,200 and closes it through the window manager:
 # APP_PID.
 move_and_close() {

@@ -72,6 +72,7 @@ check_keyboard
 check_access_keys
 check_typing_after_clearing
 check_profile_window
+check_focus_after_switch
 move_and_close "$app_pid"
 
 # --- The position came back, every other byte stayed. ----------------------

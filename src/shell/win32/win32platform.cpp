@@ -105,8 +105,14 @@ void Win32Platform::messageBox(const Text& text, const Text& title, MessageIcon 
     std::wstring shown = wide(text), heading = wide(title);
     std::replace(shown.begin(), shown.end(), L'\0', L' ');
     std::replace(heading.begin(), heading.end(), L'\0', L' ');
+    // The control that had the focus gets it back when the box is closed,
+    // as the dialog manager's own windows do: else the next digit typed
+    // goes to the window and selects an option by its access key.
+    HWND focus = GetFocus();
     MessageBoxW(owner, shown.c_str(), heading.c_str(),
                 MB_OK | (icon == MessageIcon::Stop ? MB_ICONSTOP : 0));
+    if (focus && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
+        SetFocus(focus);
 }
 
 Text Win32Platform::exeDir() const {

@@ -1066,6 +1066,21 @@ void Win32Window::command(HWND from, int code) {
 
 LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_ACTIVATE:
+        // The focus is the window's own across a switch to another program
+        // and back, as in the dialog manager's windows: kept on leaving,
+        // given back on return (else it rests on the window itself, and a
+        // digit typed then selects an option by its access key).
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(m_hwnd, focus))
+                m_focusKept = focus;
+        } else if (m_focusKept && IsWindow(m_focusKept) && IsWindowVisible(m_focusKept) &&
+                   IsWindowEnabled(m_focusKept)) {
+            SetFocus(m_focusKept);
+            return 0;
+        }
+        break;
     case WM_COMMAND:
         if (lParam)
             command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));

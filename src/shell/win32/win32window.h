@@ -169,6 +169,7 @@ private:
     win32::GdiObject<HFONT> m_bigFont;
     win32::GdiObject<HFONT> m_resultFont;
     win32::GdiObject<HFONT> m_boldFont;
+    HWND m_focusKept = nullptr; // the control that had the focus when the window was left
     void makeFonts();
     HFONT fontOf(const Named& n) const;
     int m_wheel = 0; // the wheel's turn over the spinner not yet stepped
