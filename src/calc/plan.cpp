@@ -171,24 +171,21 @@ void addSegment(Plan& p, const Settings& s, bool target, double altitude, double
 SegmentIndices addSegments(Plan& p, const Settings& s) {
     const Input& in = p.in;
     const Band& lowest = p.bands.front();
-    auto segment = [&](bool target, double altitude, double from, double to) {
-        addSegment(p, s, target, altitude, from, to);
-    };
     SegmentIndices at;
     if (s.targetSpeed) {
         if (!in.cas)
             fail(Code::E3, u"CAS fehlt");
         const double atEnd = lowest.machBand ? casFromMach(*in.mach, p.lo) : lowest.speed;
-        segment(true, p.lo, atEnd, *in.zielfahrt);
+        addSegment(p, s, true, p.lo, atEnd, *in.zielfahrt);
         if (!p.segments.empty())
             at.s2 = p.segments.size() - 1;
     }
     if (s.limited && p.lo < Fl100 && Fl100 < p.hi) {
         const size_t before = p.segments.size();
         if (p.descent)
-            segment(false, Fl100, *in.cas, 250);
+            addSegment(p, s, false, Fl100, *in.cas, 250);
         else
-            segment(false, Fl100, 250, *in.cas);
+            addSegment(p, s, false, Fl100, 250, *in.cas);
         if (p.segments.size() > before)
             at.s1 = p.segments.size() - 1;
     }

@@ -202,20 +202,31 @@ std::optional<double> read(const Text& name, bool altitude) {
 
 // The input from the fields; the first field in Tab order that is no
 // number (or a needed one that is empty) is the one the message names.
+// The input rows in the fields' Tab order, found once.
+const std::vector<const InputRow*>& inTabOrder() {
+    static const std::vector<const InputRow*> rows = [] {
+        std::vector<const InputRow*> out;
+        for (const layout::Control& c : layout::formProfil()) {
+            if (c.kind != layout::Kind::Field)
+                continue;
+            const Text name = text::fromLatin1(c.name);
+            for (const InputRow& row : Inputs)
+                if (name == row.field)
+                    out.push_back(&row);
+        }
+        return out;
+    }();
+    return rows;
+}
+
 Input inputs() {
     Input in;
-    for (const layout::Control& c : layout::formProfil()) {
-        if (c.kind != layout::Kind::Field)
-            continue;
-        const Text name = text::fromLatin1(c.name);
-        for (const InputRow& row : Inputs) {
-            if (name != row.field)
-                continue;
-            const std::optional<double> v = read(name, row.altitude);
-            if (row.required && !v)
-                throw NotANumber{shownName(name)};
-            row.set(in, v);
-        }
+    for (const InputRow* row : inTabOrder()) {
+        const Text name = row->field;
+        const std::optional<double> v = read(name, row->altitude);
+        if (row->required && !v)
+            throw NotANumber{shownName(name)};
+        row->set(in, v);
     }
     for (size_t i = 0; i < std::size(Unknowns); ++i)
         if (ProfilForm->isSelected(Unknowns[i]))

@@ -27,6 +27,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -530,14 +531,19 @@ void QtWindow::setTabStops(QPlainTextEdit* out, const Text& text) {
 // caption (and a band field by its column's header after it), as the Win32
 // edition does: the rows say which. The empty text names them all.
 void QtWindow::nameControlsOf(const Text& label) {
+    // A row's name against the label's, without making a text of it: the
+    // message labels change on every keystroke and name nothing.
+    auto is = [&](const char* name) {
+        return name &&
+               std::equal(label.begin(), label.end(), name, name + std::strlen(name),
+                          [](char16_t a, char b) { return a == static_cast<unsigned char>(b); });
+    };
     for (const layout::Control& c : m_form) {
-        if (!c.namedBy.label)
+        if (!c.namedBy.label || (!label.empty() && !is(c.namedBy.label) && !is(c.namedBy.column)))
             continue;
         const Text name = text::fromLatin1(c.name);
         const layout::Naming naming = layout::namingOf(m_form, name);
-        const bool names = label.empty() || text::fromLatin1(naming.label->name) == label ||
-                           (naming.column && text::fromLatin1(naming.column->name) == label);
-        const Named* n = names ? slot(name) : nullptr;
+        const Named* n = slot(name);
         if (!n || !n->widget)
             continue;
         Text shown = layout::withoutKeyMark(text(text::fromLatin1(naming.label->name)));
