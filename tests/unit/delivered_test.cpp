@@ -161,4 +161,39 @@ TEST_F(Delivered, EachJetsTodLiesBetweenTheThreeToOneRuleAndEightPercentBeyond) 
     EXPECT_GE(jets, 5);
 }
 
+// The C172's delivered climb flies its handbook's climb table (C172S, standard
+// day): 6000 ft in 10 min and 8000 ft in 14 min from sea level, a minute
+// either way; not the 8:34 to 6000 ft of its sea-level 700 ft/min.
+TEST_F(Delivered, TheC172ClimbsAsItsHandbookTableSays) {
+    FormMain::Form_Load();
+    FormProfil::Anzeigen();
+    window.select(u"Option2(1)");
+    int c172 = -1;
+    for (int i = 1; i < window.listCount(u"flugzeug"); ++i)
+        if (window.listEntry(u"flugzeug", i) == u"Cessna 172 Skyhawk")
+            c172 = i;
+    ASSERT_GT(c172, 0);
+    window.setListIndex(u"flugzeug", c172);
+    profil.setText(u"p_start", u"0");
+    const struct {
+        const char16_t* cruise;
+        int minutes;
+    } table[] = {{u"6000", 10}, {u"8000", 14}};
+    for (const auto& row : table) {
+        profil.setText(u"p_ziel", row.cruise);
+        FormProfil::Berechne();
+        const Text all = profil.text(u"p_ergebnis");
+        SCOPED_TRACE(text::toUtf8(all.substr(0, all.find(u'\n'))));
+        const size_t at = all.find(u" NM nach dem Start, ");
+        ASSERT_NE(at, Text::npos);
+        const Text time = all.substr(at + 20, all.find(u" min", at + 20) - at - 20);
+        const size_t colon = time.find(u':');
+        ASSERT_NE(colon, Text::npos);
+        const double minutes =
+            number(time.substr(0, colon)) + number(time.substr(colon + 1)) / 60.0;
+        EXPECT_NEAR(minutes, row.minutes, 1.0);
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 } // namespace
