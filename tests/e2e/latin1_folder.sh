@@ -11,4 +11,4 @@ mkdir "$folder"
 cp "$1" "$folder/glidwerk-launch-test"
 printf '[COMMON]\r\n' >"$folder/glidwerk.ini"
 GLIDWERK_EXPECT_FOLDER="$folder" QT_QPA_PLATFORM=offscreen \
-    "$folder/glidwerk-launch-test" --gtest_filter='ProgramFolder.*'
+    "$folder/glidwerk-launch-test" --gtest_filter='ProgramFolderRole.*'

@@ -120,7 +120,7 @@ TEST(About, NamesTheProgramAsItIsCalledHere) {
 // Run from a folder whose name is not UTF-8 (latin1_folder.sh copies this
 // program there): the executable's folder comes back as that folder, and
 // the settings file beside it is found and read.
-TEST(ProgramFolder, AFolderNameThatIsNoUtf8KeepsItsBytes) {
+TEST(ProgramFolderRole, AFolderNameThatIsNoUtf8KeepsItsBytes) {
     const char* want = std::getenv("GLIDWERK_EXPECT_FOLDER");
     if (!want)
         GTEST_SKIP() << "run by latin1_folder.sh";

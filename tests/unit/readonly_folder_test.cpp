@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(ReadOnlyFolder, AWritableFileThereIsWrittenInPlace) {
+TEST(ReadOnlyFolderRole, AWritableFileThereIsWrittenInPlace) {
     const char* folder = std::getenv("GLIDWERK_READONLY_FOLDER");
     if (!folder)
         GTEST_SKIP() << "needs a read-only folder from readonly_folder.sh";
@@ -32,7 +32,7 @@ TEST(ReadOnlyFolder, AWritableFileThereIsWrittenInPlace) {
 
 // On a full disk a write fails, leaves the file as it was and no temporary
 // behind. The disk is made by full_disk.sh (a small tmpfs filled up).
-TEST(FullDisk, AFailedWriteLeavesNothingBehind) {
+TEST(FullDiskRole, AFailedWriteLeavesNothingBehind) {
     const char* folder = std::getenv("GLIDWERK_FULL_DISK_FOLDER");
     if (!folder)
         GTEST_SKIP() << "needs a full disk from full_disk.sh";

@@ -22,7 +22,7 @@ std::string valueOf(const std::string& key, int i) {
 }
 
 // A writer's role: GLIDWERK_WRITER=path|key.
-TEST(TwoWriters, OneWriter) {
+TEST(TwoWritersRole, OneWriter) {
     const char* role = std::getenv("GLIDWERK_WRITER");
     if (!role)
         GTEST_SKIP() << "a writer's role, run by TwoWritersAtOnce";
@@ -39,7 +39,7 @@ TEST(TwoWriters, OneWriter) {
 
 // Starts this program as a writer of `key`; returns a handle to wait on.
 intptr_t startWriter(const std::string& path, const std::string& key) {
-    return process::startSelf("TwoWriters.OneWriter", "GLIDWERK_WRITER", path + "|" + key);
+    return process::startSelf("TwoWritersRole.OneWriter", "GLIDWERK_WRITER", path + "|" + key);
 }
 
 int waitFor(intptr_t writer) {

@@ -22,4 +22,4 @@ awk 'BEGIN { printf "[COMMON]\r\nDefaultPlane=\r\n"
 dd if=/dev/zero of="$disk/filler" bs=4096 >/dev/null 2>&1 || true
 dd if=/dev/zero of="$disk/filler" bs=1 oflag=append conv=notrunc >/dev/null 2>&1 || true
 GLIDWERK_FULL_DISK_FOLDER="Z:$disk" WINEDEBUG=-all \
-    "$wine" "$exe" --gtest_filter='FullDisk.*'
+    "$wine" "$exe" --gtest_filter='FullDiskRole.*'

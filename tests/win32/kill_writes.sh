@@ -17,7 +17,7 @@ normal() { sed 's/^WindowPositionX=[0-9]*\r$/WindowPositionX=\r/' "$1"; }
 normal "$ini" >"$work/want"
 for round in $(seq 30); do
     GLIDWERK_WRITER="Z:$ini|WindowPositionX" WINEDEBUG=-all \
-        "$wine" "$exe" --gtest_filter=TwoWriters.OneWriter >/dev/null 2>&1 &
+        "$wine" "$exe" --gtest_filter=TwoWritersRole.OneWriter >/dev/null 2>&1 &
     writer=$!
     sleep "0.$((RANDOM % 9 + 3))"
     kill -9 "$writer" 2>/dev/null || true

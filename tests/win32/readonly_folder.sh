@@ -22,4 +22,4 @@ if [ "$(id -u)" = 0 ]; then
     chown nobody:nogroup "$work/prefix" "$work"
     run=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${run[@]}")
 fi
-"${run[@]}" "$wine" "$work/unit.exe" --gtest_filter='ReadOnlyFolder.*' --gtest_also_run_disabled_tests
+"${run[@]}" "$wine" "$work/unit.exe" --gtest_filter='ReadOnlyFolderRole.*' --gtest_also_run_disabled_tests
