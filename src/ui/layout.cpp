@@ -4,7 +4,9 @@
 #include "ui/formprofil_handlers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace layout {
@@ -130,8 +132,23 @@ const Control FormProfilControls[] = {
 const Window FormMainWindow{"FormMain",       "Steig- und Sinkraten",      7965, 3540,
                             FormMainControls, std::size(FormMainControls), false};
 
-const Window FormProfilWindow{"FormProfil",       "Sinkflug- und Steigflugprofil", 15600, 9000,
-                              FormProfilControls, std::size(FormProfilControls),   true};
+// The result box and the picture take an enlarged window's growth, two
+// thirds of the height to the text, the now lines staying between them.
+const Growth FormProfilGrowth[] = {
+    {"p_ergebnis", 0, 0, 1, 2.0 / 3},
+    {"p_jetzt", 0, 2.0 / 3, 1, 0},
+    {"p_bild", 0, 2.0 / 3, 1, 1.0 / 3},
+};
+
+const Window FormProfilWindow{"FormProfil",
+                              "Sinkflug- und Steigflugprofil",
+                              15600,
+                              9000,
+                              FormProfilControls,
+                              std::size(FormProfilControls),
+                              true,
+                              FormProfilGrowth,
+                              std::size(FormProfilGrowth)};
 
 const Wire FormMainWires[] = {
     {"entfernung", FormMain::entfernung_Change},
@@ -317,6 +334,25 @@ bool isTabStop(Kind kind) {
     default:
         return false;
     }
+}
+
+Place placeIn(const Window& window, const Control& control, int extraWidth, int extraHeight) {
+    Place at = control.place;
+    for (size_t i = 0; i < window.growthCount; ++i) {
+        const Growth& g = window.growth[i];
+        if (std::string_view(g.control) != control.name)
+            continue;
+        // Rounded from the designed edges, so that rows side by side keep
+        // their common edges whatever the growth.
+        const int left = at.left + static_cast<int>(std::lround(g.moveRight * extraWidth));
+        const int top = at.top + static_cast<int>(std::lround(g.moveDown * extraHeight));
+        const int right = at.left + at.width +
+                          static_cast<int>(std::lround((g.moveRight + g.wider) * extraWidth));
+        const int bottom = at.top + at.height +
+                           static_cast<int>(std::lround((g.moveDown + g.taller) * extraHeight));
+        return {left, top, right - left, bottom - top};
+    }
+    return at;
 }
 
 } // namespace layout

@@ -76,6 +76,14 @@ struct Control {
     } namedBy;
 };
 
+// How a row follows a window the user enlarges: the shares of the growth
+// in width and height by which it moves right and down and by which it
+// grows. A row not listed stays as designed.
+struct Growth {
+    const char* control;
+    double moveRight, moveDown, wider, taller;
+};
+
 struct Window {
     const char* name;
     const char* title; // UTF-8
@@ -84,9 +92,18 @@ struct Window {
     size_t count;
     // Closing it only hides it (a second window), rather than ending the program.
     bool hidesOnClose;
+    // Rows that follow an enlarged window; none: the window keeps its size.
+    // It never becomes smaller than designed.
+    const Growth* growth = nullptr;
+    size_t growthCount = 0;
     const Control* begin() const { return controls; }
     const Control* end() const { return controls + count; }
+    bool resizable() const { return growthCount > 0; }
 };
+
+// Where a row stands in a window `extraWidth` and `extraHeight` twips larger
+// than designed (both at least 0).
+Place placeIn(const Window& window, const Control& control, int extraWidth, int extraHeight);
 
 // Which handler a control's event runs: a field's or the spinner's change, a
 // list's choice of an entry, an option's selection, a button's click.

@@ -124,6 +124,15 @@ check_typing_after_clearing() {
     xdotool key --clearmodifiers ctrl+a BackSpace
     xdotool type --delay 50 "120"
     field_is 200 141 120 || fail "clearing the rate and typing 120 left $(clipboard)"
+    # Clicked into again, at its right end or its left (the field spans
+    # pixels 177 to 224), the 0 stays selected and 120 replaces it.
+    local x
+    for x in 221 180; do
+        xdotool key --clearmodifiers ctrl+a BackSpace
+        xdotool mousemove --window "$window" "$x" 141 click 1
+        xdotool type --delay 50 "120"
+        field_is 200 141 120 || fail "the rate cleared, clicked at x $x and 120 typed shows $(clipboard)"
+    done
 }
 
 # A label's access key leads into the field of its row, its text selected:

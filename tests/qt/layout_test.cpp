@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,46 @@ TEST_P(QtLayout, EveryRowIsItsControlInItsPlace) {
             EXPECT_EQ(label->buddy(), window.control(QString::fromLatin1(c.buddy)));
         }
     }
+}
+
+// A window the user may enlarge: its rows follow the growth as the table
+// says, every other row stays, and it never becomes smaller than designed.
+TEST_P(QtLayout, AnEnlargedWindowsRowsFollowItsGrowth) {
+    const layout::Window& form = this->form();
+    if (!form.resizable()) {
+        EXPECT_EQ(window.minimumSize(), window.maximumSize());
+        return;
+    }
+    EXPECT_EQ(window.minimumSize(), QSize(px(form.clientWidth), px(form.clientHeight)));
+    window.show();
+    const int dw = 300, dh = 240; // pixels
+    window.resize(px(form.clientWidth) + dw, px(form.clientHeight) + dh);
+    QCoreApplication::processEvents();
+    for (const layout::Control& c : form) {
+        SCOPED_TRACE(c.name);
+        const layout::Place at = layout::placeIn(form, c, dw * 15, dh * 15);
+        QWidget* w = window.control(QString::fromLatin1(c.name));
+        const QPoint corner = w->mapTo(&window, QPoint(0, 0));
+        EXPECT_EQ(QRect(corner, w->size()),
+                  QRect(px(at.left), px(at.top), px(at.width), px(at.height)));
+    }
+    const layout::Control& box = *layout::find(form, u"p_ergebnis");
+    EXPECT_EQ(layout::placeIn(form, box, dw * 15, dh * 15).height,
+              box.place.height + dh * 15 * 2 / 3);
+    window.resize(10, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(px(form.clientWidth), px(form.clientHeight)));
+
+    // A recomputation keeps the place the reader scrolled to.
+    auto* out = qobject_cast<QPlainTextEdit*>(window.control(QStringLiteral("p_ergebnis")));
+    ASSERT_NE(out, nullptr);
+    Text many;
+    for (int i = 0; i < 60; ++i)
+        many += u"Zeile " + text::fromLatin1(std::to_string(i).c_str()) + u"\n";
+    window.setText(u"p_ergebnis", many);
+    out->verticalScrollBar()->setValue(20);
+    window.setText(u"p_ergebnis", many + u"Jetzt");
+    EXPECT_EQ(out->verticalScrollBar()->value(), 20);
 }
 
 // A screen reader names each control its row's label names: "Entfernung in

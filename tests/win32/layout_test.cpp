@@ -179,6 +179,64 @@ TEST_P(Win32Layout, EveryRowIsItsControlInItsPlace) {
     }
 }
 
+// A window the user may enlarge (sizing border, maximise button): its rows
+// follow the growth as the table says, the others stay, and it is never
+// made smaller than designed. The result box shows a scroll bar only while
+// its text needs one.
+TEST_P(Win32Layout, AnEnlargedWindowsRowsFollowItsGrowth) {
+    const layout::Window& form = this->form();
+    const LONG_PTR style = GetWindowLongPtrW(window.hwnd(), GWL_STYLE);
+    EXPECT_EQ((style & WS_THICKFRAME) != 0, form.resizable());
+    EXPECT_EQ((style & WS_MAXIMIZEBOX) != 0, form.resizable());
+    if (!form.resizable())
+        return;
+    HWND box = get("p_ergebnis");
+    auto shows = [](HWND w, DWORD bar) { return (GetWindowLongPtrW(w, GWL_STYLE) & bar) != 0; };
+    window.setText(u"p_ergebnis", u"eine Zeile");
+    EXPECT_FALSE(shows(box, WS_VSCROLL));
+    EXPECT_FALSE(shows(box, WS_HSCROLL));
+    Text many;
+    for (int i = 0; i < 60; ++i)
+        many += u"Zeile\n";
+    window.setText(u"p_ergebnis", many);
+    EXPECT_TRUE(shows(box, WS_VSCROLL));
+    EXPECT_FALSE(shows(box, WS_HSCROLL));
+
+    RECT outer{};
+    GetWindowRect(window.hwnd(), &outer);
+    const int dw = 300, dh = 240; // pixels
+    SetWindowPos(window.hwnd(), nullptr, 0, 0, outer.right - outer.left + dw,
+                 outer.bottom - outer.top + dh, SWP_NOMOVE | SWP_NOZORDER);
+    const double twips = win32::twipsPerPixel(win32::systemDpi());
+    const int extraWidth = static_cast<int>(std::lround(dw * twips));
+    const int extraHeight = static_cast<int>(std::lround(dh * twips));
+    for (const layout::Control& c : form) {
+        SCOPED_TRACE(c.name);
+        HWND w = get(c.name);
+        if (!w)
+            continue;
+        const layout::Place at = layout::placeIn(form, c, extraWidth, extraHeight);
+        const RECT r = inParent(w);
+        EXPECT_EQ(r.left, px(at.left));
+        EXPECT_EQ(r.top, px(at.top));
+        EXPECT_EQ(r.right - r.left, px(at.width));
+        if (c.kind != layout::Kind::List) {
+            EXPECT_EQ(r.bottom - r.top, px(at.height));
+        }
+    }
+    SetWindowPos(window.hwnd(), nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client{};
+    GetClientRect(window.hwnd(), &client);
+    EXPECT_EQ(client.right, px(form.clientWidth));
+    EXPECT_EQ(client.bottom, px(form.clientHeight));
+
+    // A recomputation keeps the line the reader scrolled to.
+    SendMessageW(box, EM_LINESCROLL, 0, 20);
+    ASSERT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 20);
+    window.setText(u"p_ergebnis", many + u"Jetzt");
+    EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 20);
+}
+
 // Alt and a painted label's key focuses the control the label leads to,
 // in upper and lower case; the key alone does so where the focus takes no
 // characters (a button), not in a field, where it is typed.

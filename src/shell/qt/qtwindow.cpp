@@ -21,6 +21,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocument>
@@ -134,12 +135,19 @@ void QtWindow::build() {
         connect(escape, &QShortcut::activated, this, &QWidget::close);
     }
     setWindowTitle(QString::fromUtf8(form.title));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    if (form.resizable()) {
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+        setMinimumSize(px(form.clientWidth), px(form.clientHeight));
+        resize(minimumSize());
+    } else {
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        setFixedSize(px(form.clientWidth), px(form.clientHeight));
+    }
     setWindowIcon(glidwerkIcon());
     setColours(this, Background);
     setFont(uiFont(WindowFontPixels));
-    setFixedSize(px(form.clientWidth), px(form.clientHeight));
 
     auto* optionStyle = new OptionButtonStyle;
     optionStyle->setParent(this);
@@ -178,6 +186,7 @@ void QtWindow::build() {
         }
         case layout::Kind::Field:
             w = new QLineEdit(caption, parent);
+            w->installEventFilter(this);
             break;
         case layout::Kind::Option: {
             auto* b = new QRadioButton(caption, parent);
@@ -368,6 +377,15 @@ void QtWindow::updateFocusStops() {
 // The arrow keys move between the buttons of one group and select the one
 // they reach, as a click would; they never leave the group.
 bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // The 0 the program writes into a field the user emptied stays
+        // selected when he clicks into it, so that what he types replaces
+        // it instead of landing before or after it ("0120").
+        auto* e = qobject_cast<QLineEdit*>(watched);
+        if (e && e->text() == QLatin1String("0") && !e->hasSelectedText())
+            e->selectAll();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -420,6 +438,23 @@ void QtWindow::wire() {
             });
         else if (auto* b = qobject_cast<QPushButton*>(target))
             connect(b, &QPushButton::clicked, this, run);
+    }
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!m_form.resizable())
+        return;
+    const int extraWidth =
+        static_cast<int>(std::lround((QWidget::width() - px(m_form.clientWidth)) * TwipsPerPixel));
+    const int extraHeight = static_cast<int>(
+        std::lround((QWidget::height() - px(m_form.clientHeight)) * TwipsPerPixel));
+    for (size_t i = 0; i < m_form.growthCount; ++i) {
+        const layout::Control* row =
+            layout::find(m_form, text::fromLatin1(m_form.growth[i].control));
+        const layout::Place at =
+            layout::placeIn(m_form, *row, std::max(extraWidth, 0), std::max(extraHeight, 0));
+        need(text::fromLatin1(row->name))->setGeometry(twips(at.left, at.top, at.width, at.height));
     }
 }
 
@@ -591,8 +626,14 @@ void QtWindow::setText(const Text& name, const Text& text) {
         auto* out = static_cast<QPlainTextEdit*>(n.widget);
         const QString shown = displayText(toQt(text));
         if (out->toPlainText() != shown) {
+            // A new text starts at the top; the reader keeps the place he
+            // scrolled to while he types.
+            const int down = out->verticalScrollBar()->value();
+            const int across = out->horizontalScrollBar()->value();
             setTabStops(out, text);
             out->setPlainText(shown);
+            out->verticalScrollBar()->setValue(down);
+            out->horizontalScrollBar()->setValue(across);
         }
         return;
     }

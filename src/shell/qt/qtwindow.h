@@ -14,6 +14,7 @@
 #include <vector>
 
 class QCloseEvent;
+class QResizeEvent;
 class QFont;
 class QLineEdit;
 class QPlainTextEdit;
@@ -74,6 +75,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -34,6 +34,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+        owner->afterMessage(msg);
     }
     globals::reset(nullptr, nullptr);
     profil.reset();

@@ -45,3 +45,9 @@ file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/generated/glidwerk.ini "${settings_text}"
 set(GLIDWERK_SETTINGS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/glidwerk.ini)
 set(GLIDWERK_SETTINGS_FOLDER ${CMAKE_BINARY_DIR})
 include(${PROJECT_SOURCE_DIR}/cmake/place-settings.cmake)
+
+# The step that adds the delivered profile keys to an older settings file.
+add_executable(glidwerk-profilwerte shell/win32/profilwerte.cpp)
+target_link_options(glidwerk-profilwerte PRIVATE -municode)
+target_link_libraries(glidwerk-profilwerte PRIVATE glidwerk_core glidwerk_files)
+target_compile_definitions(glidwerk-profilwerte PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)

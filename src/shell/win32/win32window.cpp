@@ -131,8 +131,7 @@ Win32Window::Win32Window(HINSTANCE instance, const layout::Window& form,
     wc.lpszClassName = ClassName;
     RegisterClassExW(&wc);
 
-    // Fixed size, a close button only.
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    const DWORD style = windowStyle();
     RECT r{0, 0, px(form.clientWidth), px(form.clientHeight)};
     AdjustWindowRectEx(&r, style, FALSE, 0);
     const std::wstring title = wide(text::fromUtf8(form.title));
@@ -154,6 +153,13 @@ Win32Window::Win32Window(HINSTANCE instance, const layout::Window& form,
     GetClientRect(hwnd, &client);
     m_frameWidth = (outer.right - outer.left) - client.right;
     build();
+}
+
+// Fixed size and a close button only, but for a window whose rows follow
+// its size: that one has a sizing border and a maximise button too.
+DWORD Win32Window::windowStyle() const {
+    const DWORD fixed = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    return m_form.resizable() ? fixed | WS_THICKFRAME | WS_MAXIMIZEBOX : fixed;
 }
 
 Win32Window::~Win32Window() {
@@ -223,6 +229,7 @@ void Win32Window::realize(Named& n) {
     case Kind::Output:
         setTabStops(n);
         SetWindowTextW(c, caption.c_str());
+        fitScrollBars(n);
         break;
     case Kind::List: {
         // Room for all entries at once, and no drawing until they are in.
@@ -344,7 +351,84 @@ void Win32Window::setTabStops(const Named& n) {
     if (stops == n.tabStops)
         return;
     n.tabStops = stops;
+    n.tabPixels.clear();
+    for (INT d : stops)
+        n.tabPixels.push_back(static_cast<INT>(std::lround(d * unit / 4.0)));
     SendMessageW(n.hwnd, EM_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+}
+
+// A new text shows from the top; the reader keeps the line he scrolled to
+// while he types, as far as the new text reaches.
+void Win32Window::showOutputText(const Named& n) {
+    const auto first = SendMessageW(n.hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const int across = GetScrollPos(n.hwnd, SB_HORZ);
+    SendMessageW(n.hwnd, WM_SETREDRAW, FALSE, 0);
+    setTabStops(n);
+    SetWindowTextW(n.hwnd, withCrLf(n.text).c_str());
+    fitScrollBars(n);
+    if (first > 0)
+        SendMessageW(n.hwnd, EM_LINESCROLL, 0, first);
+    if (across > 0)
+        SendMessageW(n.hwnd, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, across), 0);
+    SendMessageW(n.hwnd, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(n.hwnd, nullptr, TRUE);
+}
+
+// A multi-line EDIT keeps the scroll bars of its style, greyed while the
+// text fits: each bar is shown only while its lines are longer or more than
+// the box shows.
+void Win32Window::fitScrollBars(const Named& n) {
+    win32::WindowDC dc(n.hwnd);
+    win32::Selection font(dc.get(), m_font.get());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc.get(), &tm);
+    const std::wstring all = wide(n.text);
+    int lines = 0, widest = 0;
+    for (size_t start = 0; start <= all.size();) {
+        size_t end = all.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = all.size();
+        const DWORD extent =
+            GetTabbedTextExtentW(dc.get(), all.c_str() + start, static_cast<int>(end - start),
+                                 static_cast<int>(n.tabPixels.size()),
+                                 n.tabPixels.empty() ? nullptr : n.tabPixels.data());
+        widest = std::max(widest, static_cast<int>(LOWORD(extent)));
+        ++lines;
+        start = end + 1;
+    }
+    // The box inside its border, less the margins the EDIT keeps.
+    const RECT box = pixels(n);
+    const int margin = 2 * GetSystemMetrics(SM_CXBORDER) + 4;
+    int width = box.right - box.left - margin, height = box.bottom - box.top - margin;
+    bool down = lines * tm.tmHeight > height;
+    bool across = widest > width - (down ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    if (across && !down)
+        down = lines * tm.tmHeight > height - GetSystemMetrics(SM_CYHSCROLL);
+    ShowScrollBar(n.hwnd, SB_VERT, down);
+    ShowScrollBar(n.hwnd, SB_HORZ, across);
+}
+
+// The rows that follow an enlarged window, at its client size in pixels.
+void Win32Window::followSize(int clientWidth, int clientHeight) {
+    const int extraWidth = std::max(
+        0, static_cast<int>(std::lround(clientWidth * m_twipsPerPixel)) - m_form.clientWidth);
+    const int extraHeight = std::max(
+        0, static_cast<int>(std::lround(clientHeight * m_twipsPerPixel)) - m_form.clientHeight);
+    for (Named& n : m_controls) {
+        const layout::Place at = layout::placeIn(m_form, *n.row, extraWidth, extraHeight);
+        if (at.left == n.twips.left && at.top == n.twips.top && at.width == n.twips.width &&
+            at.height == n.twips.height)
+            continue;
+        n.twips = {at.left, at.top, at.width, at.height};
+        if (n.hwnd) {
+            SetWindowPos(n.hwnd, nullptr, px(at.left), px(at.top), px(at.width), px(at.height),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            if (n.kind == Kind::Output)
+                fitScrollBars(n);
+            InvalidateRect(n.hwnd, nullptr, TRUE);
+        }
+    }
+    InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
 // The label that names a control, as its layout row says.
@@ -382,6 +466,21 @@ Win32Window::Accessible Win32Window::accessibleOf(HWND w) const {
             facts.name += L" " + withoutKeyMark(head.text);
     }
     return facts;
+}
+
+// The 0 the program writes into a field the user emptied stays selected
+// when he clicks into it, so that what he types replaces it instead of
+// landing before or after it ("0120").
+void Win32Window::afterMessage(const MSG& m) {
+    if (m.message != WM_LBUTTONUP)
+        return;
+    const Named* n = byWindow(m.hwnd);
+    if (!n || n->kind != Kind::Field || n->text != u"0")
+        return;
+    DWORD from = 0, to = 0;
+    SendMessageW(m.hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    if (from == to)
+        SendMessageW(m.hwnd, EM_SETSEL, 0, -1);
 }
 
 bool Win32Window::accessKey(const MSG& m) {
@@ -674,10 +773,8 @@ void Win32Window::setText(const Text& name, const Text& text) {
         // Its lines end in CR LF, as a multi-line EDIT shows and copies them.
         if (n.text != text) {
             n.text = text;
-            if (n.hwnd) {
-                setTabStops(n);
-                SetWindowTextW(n.hwnd, withCrLf(text).c_str());
-            }
+            if (n.hwnd)
+                showOutputText(n);
         }
         return;
     default:
@@ -1142,6 +1239,20 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         DrawTextW(item->hDC, caption.c_str(), -1, &r, format);
         return TRUE;
     }
+    case WM_GETMINMAXINFO: {
+        // Never smaller than designed.
+        if (!m_form.resizable())
+            break;
+        RECT r{0, 0, px(m_form.clientWidth), px(m_form.clientHeight)};
+        AdjustWindowRectEx(&r, windowStyle(), FALSE, 0);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = POINT{r.right - r.left, r.bottom - r.top};
+        return 0;
+    }
+    case WM_SIZE:
+        if (m_form.resizable() && wParam != SIZE_MINIMIZED)
+            followSize(LOWORD(lParam), HIWORD(lParam));
+        break;
     case WM_DPICHANGED: {
         // Moved to a monitor of another DPI: the layout at the new one, in
         // the place the system suggests.

@@ -47,6 +47,8 @@ public:
     // characters) focuses the control the label leads to. True when the
     // message was that and is used up.
     bool accessKey(const MSG& message);
+    // What the window does once a message went its way.
+    void afterMessage(const MSG& m);
     // What a screen reader is told of the control's window: its label's
     // caption without the access key's mark (a field of a table's row and
     // column: both captions), and Alt and that key; empty for a control
@@ -117,7 +119,8 @@ private:
         bool result = false;  // in the results' narrower font
         bool bold = false;    // in the window's bold font
         bool enabled = true;
-        mutable std::vector<INT> tabStops; // an Output box's, as last set
+        mutable std::vector<INT> tabStops;  // an Output box's, as last set
+        mutable std::vector<INT> tabPixels; // the same stops in pixels
         bool tabStop = false;
         Text tooltip;
         // The control's text and check state as last written or changed:
@@ -142,6 +145,10 @@ private:
     void paint();
     const Named* labelOf(const Named& control) const;
     void setTabStops(const Named& n);
+    void showOutputText(const Named& n);                // keeps the place the reader scrolled to
+    void fitScrollBars(const Named& n);                 // shown only where the text needs them
+    void followSize(int clientWidth, int clientHeight); // an enlarged window's rows
+    DWORD windowStyle() const;
     static constexpr int TabGapTwips = 90; // between a column's widest cell and the next
     int clientRight() const;
     void name(Named& n);
