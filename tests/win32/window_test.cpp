@@ -15,6 +15,7 @@
 #include "ui/layout.h"
 #include "window_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -203,6 +204,84 @@ TEST(Win32Message, ANulDoesNotCutTheText) {
     platform.messageBox(Text(u"vor\0nach", 8), u"glidwerk", MessageIcon::None);
     reader.join();
     EXPECT_EQ(seen, L"vor nach");
+}
+
+// A long path without blanks and a title longer than the text show whole:
+// the box breaks no line itself (each fits its text box) and is as wide as
+// its title, its button in the middle; nothing but line breaks is added.
+TEST(Win32Message, ALongPathAndALongTitleShowWhole) {
+    Win32Platform platform;
+    const std::wstring folder =
+        L"C:\\Benutzer\\pilot\\Flugsimulation_und_Werkzeuge_fuer_lange_Strecken_2026\\";
+    const std::wstring path = folder + L"glidwerk-2.1.0-windows-portabel-ausgepackt\\glidwerk.ini";
+    const std::wstring title = L"Get_Inifile: " + folder + L"glidwerk.ini";
+    struct Seen {
+        std::wstring text;
+        int lineWidest = 0, textBox = 0, titleWidth = 0, boxWidth = 0, buttonOffCentre = 0;
+    } seen;
+    std::thread reader([&] {
+        for (int i = 0; i < 500 && seen.text.empty(); ++i) {
+            if (HWND box = FindWindowW(L"#32770", title.c_str())) {
+                HWND label = GetDlgItem(box, 0xFFFF);
+                wchar_t text[1024] = {};
+                GetWindowTextW(label, text, 1024);
+                seen.text = text;
+                RECT r{};
+                GetClientRect(label, &r);
+                seen.textBox = r.right;
+                HDC dc = GetDC(label);
+                HGDIOBJ old = SelectObject(
+                    dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+                for (size_t start = 0; start <= seen.text.size();) {
+                    size_t end = std::min(seen.text.find(L'\n', start), seen.text.size());
+                    SIZE size{};
+                    GetTextExtentPoint32W(dc, seen.text.c_str() + start,
+                                          static_cast<int>(end - start), &size);
+                    seen.lineWidest = std::max(seen.lineWidest, static_cast<int>(size.cx));
+                    start = end + 1;
+                }
+                SelectObject(dc, old);
+                ReleaseDC(label, dc);
+                NONCLIENTMETRICSW metrics{};
+                metrics.cbSize = sizeof metrics;
+                SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+                HFONT caption = CreateFontIndirectW(&metrics.lfCaptionFont);
+                HDC screen = GetDC(nullptr);
+                old = SelectObject(screen, caption);
+                SIZE size{};
+                GetTextExtentPoint32W(screen, title.c_str(), static_cast<int>(title.size()), &size);
+                seen.titleWidth = size.cx;
+                SelectObject(screen, old);
+                ReleaseDC(nullptr, screen);
+                DeleteObject(caption);
+                GetWindowRect(box, &r);
+                seen.boxWidth = r.right - r.left;
+                RECT ok{};
+                GetWindowRect(GetDlgItem(box, IDOK), &ok);
+                seen.buttonOffCentre = (ok.left + ok.right) / 2 - (r.left + r.right) / 2;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                break;
+            }
+            Sleep(10);
+        }
+    });
+    const std::wstring message =
+        L"glidwerk.ini: Vorgabe-Flugzeug kann nicht gespeichert werden !\n\n" + path;
+    platform.messageBox(fromWide(message), fromWide(title), MessageIcon::Stop);
+    reader.join();
+    ASSERT_FALSE(seen.text.empty()) << "no box";
+    EXPECT_LE(seen.lineWidest, seen.textBox) << "a line wider than the box's text";
+    EXPECT_GE(seen.boxWidth, seen.titleWidth);
+    EXPECT_LE(std::abs(seen.buttonOffCentre), 3) << "the button is not in the middle";
+    std::wstring bare = seen.text;
+    std::wstring want = message;
+    for (size_t at = 0; (at = bare.find(L'\n', at)) != std::wstring::npos;) {
+        if (want.compare(0, at, bare, 0, at) == 0 && at < want.size() && want[at] != L'\n')
+            bare.erase(at, 1); // a break of ours
+        else
+            ++at;
+    }
+    EXPECT_EQ(bare, want);
 }
 
 } // namespace

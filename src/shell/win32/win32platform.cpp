@@ -93,6 +93,150 @@ int queryVersion(const wchar_t* library, const char* function, OsVersionInfo& in
     return ok;
 }
 
+// The message font's widths, as the box measures its text.
+class MessageMeasure {
+public:
+    MessageMeasure() : m_dc(GetDC(nullptr)) {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        m_text = CreateFontIndirectW(&metrics.lfMessageFont);
+        m_caption = CreateFontIndirectW(&metrics.lfCaptionFont);
+    }
+    ~MessageMeasure() {
+        ReleaseDC(nullptr, m_dc);
+        DeleteObject(m_text);
+        DeleteObject(m_caption);
+    }
+    MessageMeasure(const MessageMeasure&) = delete;
+    MessageMeasure& operator=(const MessageMeasure&) = delete;
+    int text(std::wstring_view s) const { return width(m_text, s); }
+    int caption(std::wstring_view s) const { return width(m_caption, s); }
+
+private:
+    int width(HFONT font, std::wstring_view s) const {
+        HGDIOBJ old = SelectObject(m_dc, font);
+        SIZE size{};
+        GetTextExtentPoint32W(m_dc, s.data(), static_cast<int>(s.size()), &size);
+        SelectObject(m_dc, old);
+        return size.cx;
+    }
+    HDC m_dc;
+    HFONT m_text, m_caption;
+};
+
+} // namespace
+
+// A message box breaks its text at blanks only: a longer line (a path) is
+// cut. So a long line is broken after a "\" or a blank, else anywhere.
+std::wstring fitMessage(const std::wstring& text, int maxWidth) {
+    const MessageMeasure measure;
+    std::wstring out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring_view rest(text.data() + start, end - start);
+        while (measure.text(rest) > maxWidth) {
+            // The longest start of the line that fits, then back to a break.
+            size_t fits = 1;
+            while (fits < rest.size() && measure.text(rest.substr(0, fits + 1)) <= maxWidth)
+                ++fits;
+            const size_t cut = rest.substr(0, fits).find_last_of(L"\\ ");
+            const size_t at = cut != std::wstring_view::npos && cut > 0 ? cut + 1 : fits;
+            out.append(rest.substr(0, at));
+            out += L'\n';
+            rest.remove_prefix(at);
+        }
+        out.append(rest);
+        if (end == text.size())
+            break;
+        out += L'\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+namespace {
+
+HHOOK boxHook = nullptr;
+
+// The widest of the text's lines in the label's own font.
+int widestLine(HWND label) {
+    const int n = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    GetWindowTextW(label, text.data(), n + 1);
+    text.resize(static_cast<size_t>(n));
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(L'\n', start), text.size());
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str() + start, static_cast<int>(end - start), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+        start = end + 1;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return widest;
+}
+
+// The box as the system made it is only as wide as its text, however long
+// its title, and its text box may be narrower than a line: it grows, centred
+// where it is, until its text box holds the longest line and its title bar
+// the title with its buttons.
+void widenBox(HWND box) {
+    HWND label = GetDlgItem(box, 0xFFFF);
+    if (!label)
+        return;
+    RECT outer{}, text{};
+    GetWindowRect(box, &outer);
+    GetWindowRect(label, &text);
+    MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&text), 2);
+    const int forText = widestLine(label) - (text.right - text.left);
+    const int n = GetWindowTextLengthW(box);
+    std::wstring title(static_cast<size_t>(n) + 1, L'\0');
+    GetWindowTextW(box, title.data(), n + 1);
+    title.resize(static_cast<size_t>(n));
+    const MessageMeasure measure;
+    // A quarter more for a title bar that a window manager draws in a font
+    // of its own (Wine's under X: openbox's bold one measured a fifth wider).
+    const int forTitle = measure.caption(title) * 5 / 4 + 4 * GetSystemMetrics(SM_CXSIZE) +
+                         GetSystemMetrics(SM_CXSMICON) - (outer.right - outer.left);
+    const int grow = std::max({forText, forTitle, 0});
+    if (grow == 0)
+        return;
+    SetWindowPos(box, nullptr, outer.left - grow / 2, outer.top, outer.right - outer.left + grow,
+                 outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(label, nullptr, 0, 0, text.right - text.left + grow, text.bottom - text.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int id = IDOK; id <= IDCONTINUE; ++id) { // the box's buttons
+        HWND child = GetDlgItem(box, id);
+        if (!child)
+            continue;
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(child, nullptr, r.left + grow / 2, r.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// Once the box has laid itself out (its WM_INITDIALOG handled), before it shows.
+LRESULT CALLBACK onBoxCreated(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+        HHOOK hook = boxHook;
+        boxHook = nullptr;
+        UnhookWindowsHookEx(hook);
+        widenBox(call->hwnd);
+        return 0;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 } // namespace
 
 void Win32Platform::beep() {
@@ -109,8 +253,14 @@ void Win32Platform::messageBox(const Text& text, const Text& title, MessageIcon 
     // as the dialog manager's own windows do: else the next digit typed
     // goes to the window and selects an option by its access key.
     HWND focus = GetFocus();
+    shown = fitMessage(shown, std::min(560, GetSystemMetrics(SM_CXSCREEN) / 2));
+    boxHook = SetWindowsHookExW(WH_CALLWNDPROCRET, onBoxCreated, nullptr, GetCurrentThreadId());
     MessageBoxW(owner, shown.c_str(), heading.c_str(),
                 MB_OK | (icon == MessageIcon::Stop ? MB_ICONSTOP : 0));
+    if (boxHook) { // no box came
+        UnhookWindowsHookEx(boxHook);
+        boxHook = nullptr;
+    }
     if (focus && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
         SetFocus(focus);
 }

@@ -9,6 +9,12 @@
 
 #include <windows.h>
 
+#include <string>
+
+// The message box's text broken into lines no wider than maxWidth pixels
+// (see messageBox).
+std::wstring fitMessage(const std::wstring& text, int maxWidth);
+
 class Win32Platform : public Platform {
 public:
     void beep() override;
