@@ -212,6 +212,25 @@ check_focus_after_switch() {
     xdotool windowactivate --sync "$window" 2>/dev/null || true
 }
 
+# The aircraft list (Alt+F) closed and nothing chosen: End chooses the last
+# aircraft (the test file's one, 2500 ft), Home the empty entry again.
+check_end_on_list() {
+    xdotool mousemove --window "$window" 227 200 click 1
+    waitfor has_size 531x236 || fail "pbMore did not widen the window"
+    xdotool key --clearmodifiers alt+f
+    sleep 0.3
+    xdotool key --clearmodifiers End
+    sleep 0.3
+    field_is 200 63 2500 || fail "End on the closed list did not choose the last aircraft (height $(clipboard))"
+    xdotool key --clearmodifiers alt+f
+    sleep 0.3
+    xdotool key --clearmodifiers Home
+    sleep 0.3
+    field_is 200 63 3000 || fail "Home on the closed list did not choose the empty entry (height $(clipboard))"
+    xdotool mousemove --window "$window" 227 200 click 1
+    waitfor has_size 242x236 || fail "pbMore did not narrow the window"
+}
+
 # Moves the window to 300,200 and closes it through the window manager:
 # APP_PID.
 move_and_close() {

@@ -468,6 +468,13 @@ Win32Window::Accessible Win32Window::accessibleOf(HWND w) const {
     return facts;
 }
 
+bool Win32Window::closedListWithoutChoice(HWND w) const {
+    const Named* n = w ? byWindow(w) : nullptr;
+    return n && n->kind == Kind::List && n->hwnd == w &&
+           !SendMessageW(w, CB_GETDROPPEDSTATE, 0, 0) &&
+           SendMessageW(w, CB_GETCURSEL, 0, 0) == CB_ERR;
+}
+
 // The 0 the program writes into a field the user emptied stays selected
 // when he clicks into it, so that what he types replaces it instead of
 // landing before or after it ("0120").
@@ -484,6 +491,17 @@ void Win32Window::afterMessage(const MSG& m) {
 }
 
 bool Win32Window::accessKey(const MSG& m) {
+    if (m.message == WM_KEYDOWN && m.wParam == VK_END && closedListWithoutChoice(m.hwnd)) {
+        // A closed list with no entry chosen takes End as the step to its
+        // first entry (Wine's does, so the first End picks the empty
+        // entry): End goes to the last, as with an entry chosen.
+        const auto count = SendMessageW(m.hwnd, CB_GETCOUNT, 0, 0);
+        if (count > 0) {
+            SendMessageW(m.hwnd, CB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+            command(m.hwnd, CBN_SELCHANGE);
+        }
+        return true;
+    }
     if ((m.message != WM_SYSCHAR && m.message != WM_CHAR) || !m.hwnd ||
         GetAncestor(m.hwnd, GA_ROOT) != m_hwnd)
         return false;

@@ -47,6 +47,7 @@ public:
     // characters) focuses the control the label leads to. True when the
     // message was that and is used up.
     bool accessKey(const MSG& message);
+    bool closedListWithoutChoice(HWND w) const;
     // What the window does once a message went its way.
     void afterMessage(const MSG& m);
     // What a screen reader is told of the control's window: its label's
