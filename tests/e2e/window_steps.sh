@@ -212,6 +212,24 @@ check_focus_after_switch() {
     xdotool windowactivate --sync "$window" 2>/dev/null || true
 }
 
+# The rate computed (option 3, middle 15,143) and its field emptied: the
+# program's "Fehlernr. 13" box, confirmed with Return, gives the focus back
+# to the field, so 50 typed lands there. Were the focus left on the window,
+# "0" would select option 0 by its access key.
+check_focus_after_message() {
+    xdotool mousemove --window "$window" 15 143 click 1
+    xdotool mousemove --window "$window" 200 141 click 1
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    box_up() { xdotool search --onlyvisible --name "rate_Change" >/dev/null 2>&1; }
+    waitfor box_up || fail "emptying the computed rate showed no message box"
+    xdotool key --clearmodifiers Return
+    box_down() { ! box_up; }
+    waitfor box_down || fail "Return did not close the message box"
+    sleep 0.3
+    xdotool type --delay 50 "50"
+    field_is 200 141 50 || fail "after the message box, typing 50 left the rate at $(clipboard)"
+}
+
 # The aircraft list (Alt+F) closed and nothing chosen: End chooses the last
 # aircraft (the test file's one, 2500 ft), Home the empty entry again.
 check_end_on_list() {

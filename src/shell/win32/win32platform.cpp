@@ -186,7 +186,7 @@ int widestLine(HWND label) {
 // The box as the system made it is only as wide as its text, however long
 // its title, and its text box may be narrower than a line: it grows, centred
 // where it is, until its text box holds the longest line and its title bar
-// the title with its buttons.
+// the title with its icon and buttons (up to four, and room around them).
 void widenBox(HWND box) {
     HWND label = GetDlgItem(box, 0xFFFF);
     if (!label)
@@ -203,7 +203,7 @@ void widenBox(HWND box) {
     const MessageMeasure measure;
     // A quarter more for a title bar that a window manager draws in a font
     // of its own (Wine's under X: openbox's bold one measured a fifth wider).
-    const int forTitle = measure.caption(title) * 5 / 4 + 4 * GetSystemMetrics(SM_CXSIZE) +
+    const int forTitle = measure.caption(title) * 5 / 4 + 6 * GetSystemMetrics(SM_CXSIZE) +
                          GetSystemMetrics(SM_CXSMICON) - (outer.right - outer.left);
     const int grow = std::max({forText, forTitle, 0});
     if (grow == 0)
