@@ -69,7 +69,8 @@ Settings check(Plan& p) {
             fail(Code::E5, u"Mach/CAS: Übergangshöhe unter FL100");
     }
     if (in.hilfeGs && !(*in.hilfeGs > 0 && *in.hilfeGs <= 2000))
-        fail(Code::E7, u"Grundgeschwindigkeit muss über 0 kt liegen");
+        fail(Code::E7, *in.hilfeGs > 0 ? u"Grundgeschwindigkeit außerhalb 0 bis 2000 kt"
+                                       : u"Grundgeschwindigkeit muss über 0 kt liegen");
     s.limited = in.limit && in.cas && *in.cas > 250;
     s.casLow = in.cas ? (s.limited ? 250.0 : *in.cas) : 0.0;
     if (s.limited && p.hi <= Fl100)
@@ -117,7 +118,8 @@ void checkBands(Plan& p) {
             fail(Code::E9, u"Wind außerhalb -250 bis +250 kt");
     for (Band* b : byField)
         if (b->gs && !within(*b->gs, 1, 2000))
-            fail(Code::E7, u"Grundgeschwindigkeit muss über 0 kt liegen");
+            fail(Code::E7, *b->gs > 0 ? u"Grundgeschwindigkeit außerhalb 1 bis 2000 kt"
+                                      : u"Grundgeschwindigkeit muss über 0 kt liegen");
     for (Band* b : byField)
         if (!b->gs && !in.cas)
             fail(Code::E3, u"CAS fehlt");

@@ -5,7 +5,7 @@
 
 namespace keys {
 
-std::optional<double> number(TextView text, bool minus) {
+std::optional<double> number(TextView text, bool minus, bool whole) {
     size_t i = 0, end = text.size();
     while (i < end && text[i] == u' ')
         ++i;
@@ -23,7 +23,7 @@ std::optional<double> number(TextView text, bool minus) {
         if (c >= u'0' && c <= u'9') {
             ascii.push_back(static_cast<char>(c));
             digits = true;
-        } else if ((c == u'.' || c == u',') && !separator) {
+        } else if ((c == u'.' || c == u',') && !separator && !whole) {
             ascii.push_back('.');
             separator = true;
         } else {

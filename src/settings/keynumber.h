@@ -9,8 +9,10 @@
 
 namespace keys {
 
-// ASCII digits with at most one "." or "," and, where allowed, a leading
-// "-", blanks around them ignored; nothing for any other text.
-std::optional<double> number(TextView text, bool minus);
+// ASCII digits with at most one "." or "," (none where the number is whole:
+// "35.000" is no whole number, though a reader might take it for 35000)
+// and, where allowed, a leading "-", blanks around them ignored; nothing for
+// any other text.
+std::optional<double> number(TextView text, bool minus, bool whole = false);
 
 } // namespace keys

@@ -35,30 +35,36 @@ std::vector<Text> g_notes; // values of the settings file that could not be read
 std::optional<bool> g_approach;
 
 // A profile key: its built-in value, and whether it may be negative.
+// A profile key: its built-in value, and what it takes. A value outside
+// [min, max], or with a fraction where the unit is whole (feet, knots,
+// ft/min), is not used.
 struct Key {
     const Text& name;
     std::optional<double> fallback;
     bool minus;
+    bool whole;
+    double min, max;
 };
 
-const Key CruiseAltitude{keys::ProfileCruiseAltitude, 6500.0, true};
-const Key ApproachAltitude{keys::ProfileApproachAltitude, 1500.0, true};
-const Key DepartureAltitude{keys::ProfileDepartureAltitude, 1500.0, true};
-const Key DescentMach{keys::ProfileDescentMach, std::nullopt, false};
-const Key ClimbMach{keys::ProfileClimbMach, std::nullopt, false};
-const Key DescentCas{keys::ProfileDescentCas, 100.0, false};
-const Key ClimbCas{keys::ProfileClimbCas, 100.0, false};
-const Key DescentRate[3] = {{keys::ProfileDescentRateUpper, 500.0, false},
-                            {keys::ProfileDescentRateMiddle, 500.0, false},
-                            {keys::ProfileDescentRateLower, 500.0, false}};
-const Key ClimbRate[3] = {{keys::ProfileClimbRateUpper, 500.0, false},
-                          {keys::ProfileClimbRateMiddle, 500.0, false},
-                          {keys::ProfileClimbRateLower, 500.0, false}};
-const Key TargetCas{keys::ProfileTargetCas, std::nullopt, false};
-const Key SpeedChange{keys::ProfileSpeedChangeNmPer10Kt, 1.0, false};
-const Key SpeedLimit{keys::ProfileSpeedLimit250, 1.0, false};
-const Key MaxDescentRate{keys::ProfileMaxDescentRate, 3000.0, false};
-const Key MaxClimbRate{keys::ProfileMaxClimbRate, 3000.0, false};
+constexpr double Feet = 60000, Knots = 450, Rate = 10000;
+const Key CruiseAltitude{keys::ProfileCruiseAltitude, 6500.0, true, true, -2000, Feet};
+const Key ApproachAltitude{keys::ProfileApproachAltitude, 1500.0, true, true, -2000, Feet};
+const Key DepartureAltitude{keys::ProfileDepartureAltitude, 1500.0, true, true, -2000, Feet};
+const Key DescentMach{keys::ProfileDescentMach, std::nullopt, false, false, 0.2, 0.99};
+const Key ClimbMach{keys::ProfileClimbMach, std::nullopt, false, false, 0.2, 0.99};
+const Key DescentCas{keys::ProfileDescentCas, 100.0, false, true, 40, Knots};
+const Key ClimbCas{keys::ProfileClimbCas, 100.0, false, true, 40, Knots};
+const Key DescentRate[3] = {{keys::ProfileDescentRateUpper, 500.0, false, true, 1, Rate},
+                            {keys::ProfileDescentRateMiddle, 500.0, false, true, 1, Rate},
+                            {keys::ProfileDescentRateLower, 500.0, false, true, 1, Rate}};
+const Key ClimbRate[3] = {{keys::ProfileClimbRateUpper, 500.0, false, true, 1, Rate},
+                          {keys::ProfileClimbRateMiddle, 500.0, false, true, 1, Rate},
+                          {keys::ProfileClimbRateLower, 500.0, false, true, 1, Rate}};
+const Key TargetCas{keys::ProfileTargetCas, std::nullopt, false, true, 40, Knots};
+const Key SpeedChange{keys::ProfileSpeedChangeNmPer10Kt, 1.0, false, false, 0, 10};
+const Key SpeedLimit{keys::ProfileSpeedLimit250, 1.0, false, true, 0, 1};
+const Key MaxDescentRate{keys::ProfileMaxDescentRate, 3000.0, false, true, 100, Rate};
+const Key MaxClimbRate{keys::ProfileMaxClimbRate, 3000.0, false, true, 100, Rate};
 
 // A number field of the window: what it sets in the input, the keys that
 // fill it on Approach (a descent) and on Departure (a climb), and whether
@@ -175,6 +181,12 @@ std::optional<double> flightLevel(TextView t) {
 // A field's number by the user's locale; nothing when it is empty. A
 // magnitude beyond the double's range stands as an infinity, which every
 // range check refuses with its own message.
+// A number with a digit other than 0 before its exponent ("1e-400", "2D-999").
+bool nonzeroBeforeExponent(const Text& t) {
+    const size_t e = t.find_first_of(u"eEdD");
+    return e != Text::npos && t.substr(0, e).find_first_of(u"123456789") != Text::npos;
+}
+
 std::optional<double> read(const Text& name, bool altitude) {
     const Text typed = ProfilForm->text(name);
     bool blank = true;
@@ -183,12 +195,20 @@ std::optional<double> read(const Text& name, bool altitude) {
             blank = false;
     if (blank)
         return std::nullopt;
+    // Text pasted with a line break is no number, whatever its first line.
+    if (typed.find_first_of(u"\r\n") != Text::npos)
+        throw NotANumber{shownName(name)};
     if (altitude)
         if (const std::optional<double> fl = flightLevel(typed))
             return fl;
     const Text t = withLocaleSeparator(typed);
     try {
-        return numbers::toDouble(t);
+        const double v = numbers::toDouble(t);
+        // A number too small to be represented ("1e-400") is refused as
+        // one too large is, not read as 0.
+        if (v == 0 && nonzeroBeforeExponent(t))
+            return std::numeric_limits<double>::infinity();
+        return v;
     } catch (const err::Error& e) {
         if (e.number == err::Overflow) {
             const bool negative =
@@ -268,7 +288,8 @@ std::optional<double> setting(const Text& plane, const Key& key) {
         const Text raw = api::API_GetProfileString(globals::IniFile, section, key.name);
         if (raw.empty())
             continue;
-        if (const std::optional<double> v = keys::number(raw, key.minus))
+        if (const std::optional<double> v = keys::number(raw, key.minus, key.whole);
+            v && *v >= key.min && *v <= key.max)
             return v;
         note(section, key.name);
     }
@@ -357,13 +378,7 @@ void Uebernehmen() {
         const std::optional<double> v = key ? setting(plane, *key) : std::nullopt;
         ProfilForm->setText(row.field, v ? fieldText(*v) : Text());
     }
-    // A switch: 0 or 1.
-    std::optional<double> limit = setting(plane, SpeedLimit);
-    if (*limit != 0 && *limit != 1) {
-        note(plane.empty() ? keys::Common : plane, SpeedLimit.name);
-        limit = SpeedLimit.fallback;
-    }
-    ProfilForm->setChecked(u"p_limit", *limit != 0);
+    ProfilForm->setChecked(u"p_limit", *setting(plane, SpeedLimit) != 0); // a switch: 0 or 1
     for (const char16_t* box : AngleBoxes)
         ProfilForm->setChecked(box, false);
     g_maxDescent = *setting(plane, MaxDescentRate);

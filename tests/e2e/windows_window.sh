@@ -57,10 +57,13 @@ cp "$work/user.ini" "$app/glidwerk.ini"
 start_display 1280x1024 || fail "no display"
 
 # --- Start the program from another working directory. --------------------
+# A fresh prefix is made by Wine's first process, which can take longer than
+# the window is waited for: a command of its own first, waited for to its end.
+timeout 180 env WINEDEBUG=-all "$wine" cmd /c exit >/dev/null 2>&1 || fail "Wine did not start (no prefix after 180 s)"
 (cd / && exec env WINEDEBUG=-all "$wine" "$app/glidwerk.exe") >"$work/glidwerk.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
-find_app_window "$app_pid" "$title" 300
+find_app_window "$app_pid" "$title" 600
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 0.5
 

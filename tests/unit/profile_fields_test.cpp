@@ -74,12 +74,33 @@ TEST_F(ProfileFields, WhatIsNoNumberStaysNoNumber) {
         {u"p_start", "FL", "Fehler: Feld Starthöhe ft: keine Zahl"},
         {u"p_start", "FL3500", "Fehler: Feld Starthöhe ft: keine Zahl"},
         {u"p_vert_mitte", "x", "Fehler: Feld Vertikal ft/min Mitte: keine Zahl"},
+        // Pasted with a line break: no number, whatever its first line.
+        {u"p_cas", "280\n", "Fehler: Feld CAS kt: keine Zahl"},
+        {u"p_cas", "280\r\n300", "Fehler: Feld CAS kt: keine Zahl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(after(c.field, c.typed), Text());
         EXPECT_EQ(text::toUtf8(profil.text(u"p_meldung")), c.message);
         after(c.field, "1");
+    }
+}
+
+// A number too small to be represented is refused as one too large is,
+// not read as 0; a helper ground speed out of range says its range.
+TEST_F(ProfileFields, TooSmallIsRefusedAsTooLargeAndRangesAreNamed) {
+    after(u"p_cas", "1e400");
+    const Text large = profil.text(u"p_meldung");
+    EXPECT_TRUE(text::startsWith(large, u"Fehler: ")) << text::toUtf8(large);
+    after(u"p_cas", "1e-400");
+    EXPECT_EQ(profil.text(u"p_meldung"), large);
+    after(u"p_cas", "280");
+    for (const char* field : {"p_hilfe_gs", "p_gs_mitte"}) {
+        SCOPED_TRACE(field);
+        after(text::fromLatin1(field).c_str(), "2001");
+        EXPECT_NE(profil.text(u"p_meldung").find(u"bis 2000 kt"), Text::npos)
+            << text::toUtf8(profil.text(u"p_meldung"));
+        after(text::fromLatin1(field).c_str(), "");
     }
 }
 

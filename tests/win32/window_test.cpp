@@ -210,6 +210,10 @@ TEST(Win32Message, ANulDoesNotCutTheText) {
 // the box breaks no line itself (each fits its text box) and is as wide as
 // its title, its button in the middle; nothing but line breaks is added.
 TEST(Win32Message, ALongPathAndALongTitleShowWhole) {
+    // A window of an earlier test ended the program's loop on its way: its
+    // WM_QUIT would end the box before it shows.
+    for (MSG m; PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);) {
+    }
     Win32Platform platform;
     const std::wstring folder =
         L"C:\\Benutzer\\pilot\\Flugsimulation_und_Werkzeuge_fuer_lange_Strecken_2026\\";
@@ -221,7 +225,8 @@ TEST(Win32Message, ALongPathAndALongTitleShowWhole) {
     } seen;
     std::thread reader([&] {
         for (int i = 0; i < 500 && seen.text.empty(); ++i) {
-            if (HWND box = FindWindowW(L"#32770", title.c_str())) {
+            // Measured once it shows: laid out and widened.
+            if (HWND box = FindWindowW(L"#32770", title.c_str()); box && IsWindowVisible(box)) {
                 HWND label = GetDlgItem(box, 0xFFFF);
                 wchar_t text[1024] = {};
                 GetWindowTextW(label, text, 1024);

@@ -1,0 +1,84 @@
+// What the profile window takes from an aircraft's Profile… keys: whole
+// numbers where the unit is whole, each key within its range; anything else
+// is "ungültig" with the note, and the built-in value stands.
+#include "app/init.h"
+#include "fixture.h"
+#include "ui/formmain_handlers.h"
+#include "ui/formprofil_handlers.h"
+
+#include "files.h"
+
+namespace {
+
+struct Case {
+    const char* line; // in the aircraft's section
+    const char16_t* field;
+    const char16_t* shown; // what the field shows
+    bool noted;            // "… ungültig, Vorgabe verwendet"
+};
+
+const Case Cases[] = {
+    {"ProfileCruiseAltitude=35000", u"p_start", u"35000", false},
+    {"ProfileCruiseAltitude=35.000", u"p_start", u"6500", true}, // not 35 ft
+    {"ProfileCruiseAltitude=35,000", u"p_start", u"6500", true},
+    {"ProfileCruiseAltitude=-500", u"p_start", u"-500", false},
+    {"ProfileCruiseAltitude=99000", u"p_start", u"6500", true},
+    {"ProfileDescentCas=280", u"p_cas", u"280", false},
+    {"ProfileDescentCas=35.5", u"p_cas", u"100", true},
+    {"ProfileDescentCas=20", u"p_cas", u"100", true},
+    {"ProfileDescentMach=0.78", u"p_mach", u"0,78", false},
+    {"ProfileDescentMach=1.5", u"p_mach", u"", true},
+    {"ProfileDescentRateLower=0", u"p_vert_unten", u"500", true},
+    {"ProfileDescentRateLower=1450", u"p_vert_unten", u"1450", false},
+    {"ProfileSpeedChangeNmPer10Kt=1,5", u"p_k", u"1,5", false},
+    {"ProfileSpeedChangeNmPer10Kt=50", u"p_k", u"1", true},
+};
+
+class ProfileKeyValues : public ProgramTest {
+protected:
+    void open(const std::string& line) {
+        // The delivered file, its default aircraft a "Jet" with the one key.
+        std::string bytes = readBytes(GLIDWERK_DATA_DIR "/glidwerk.ini");
+        const size_t common = bytes.find("[COMMON]\n") + 9;
+        bytes.insert(common, "DefaultPlane=\"Jet\"\n");
+        bytes += "\n[Jet]\nDefaultHeight=3000\n" + line + "\n";
+        ASSERT_TRUE(writeBytes(dir.filePath("glidwerk.ini"), bytes));
+        platform.programDir = dir.text();
+        FormMain::Form_Load();
+        window.select(u"Option2(0)");
+        FormProfil::Anzeigen();
+    }
+    TempDir dir;
+};
+
+TEST_F(ProfileKeyValues, WholeNumbersWithinTheirRangesOnly) {
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        open(c.line);
+        EXPECT_EQ(profil.text(c.field), c.shown);
+        const Text key =
+            text::fromLatin1(std::string(c.line).substr(0, std::string(c.line).find('=')).c_str());
+        const bool noted =
+            profil.text(u"p_meldung").find(u"[Jet] " + key + u" ungültig, Vorgabe verwendet") !=
+            Text::npos;
+        EXPECT_EQ(noted, c.noted) << text::toUtf8(profil.text(u"p_meldung"));
+        TearDown();
+    }
+}
+
+// A maximum rate outside its range (0, or one so high that no band could
+// ever be too steep) is noted, and the built-in 3000 ft/min holds.
+TEST_F(ProfileKeyValues, TheMaximumRatesHaveARange) {
+    for (const char* line : {"ProfileMaxDescentRate=0", "ProfileMaxDescentRate=99999999"}) {
+        SCOPED_TRACE(line);
+        SetUp();
+        open(line);
+        EXPECT_NE(profil.text(u"p_meldung").find(u"[Jet] ProfileMaxDescentRate ungültig"),
+                  Text::npos);
+        EXPECT_EQ(profil.text(u"p_ergebnis").find(u"mit 0 ft/min"), Text::npos);
+        TearDown();
+    }
+}
+
+} // namespace
