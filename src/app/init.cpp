@@ -171,12 +171,15 @@ namespace {
 bool g_storedPlaceOffScreen = false;
 double g_openedLeft = 0, g_openedTop = 0;
 
-// At least half of the window inside one monitor's work area.
+// At least half of the window inside one monitor's work area, and the top
+// of its title bar in that area too: a window whose title bar stands above
+// the screen cannot be moved back by the user.
 bool mostlyOnScreen(double left, double top, double width, double height) {
     for (const TwipsRect& a : platform::System->workAreas()) {
         const double w = std::min(left + width, a.left + a.width) - std::max(left, a.left);
         const double h = std::min(top + height, a.top + a.height) - std::max(top, a.top);
-        if (w > 0 && h > 0 && w * h >= width * height / 2)
+        if (w > 0 && h > 0 && w * h >= width * height / 2 && top >= a.top &&
+            top < a.top + a.height)
             return true;
     }
     return false;
