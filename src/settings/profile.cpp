@@ -114,14 +114,18 @@ bool readable(const Text& path) {
 }
 
 bool writeString(const Text& path, const Text& section, const Text& key, const Text& value) {
+    return writeStrings(path, section, {{key, value}}) == Written::Done;
+}
+
+Written writeStrings(const Text& path, const Text& section, const std::vector<KeyValue>& keys) {
     if (path.empty())
-        return false;
+        return Written::Failed;
     // Read, changed and replaced under one hold: another instance writing
     // at the same moment would otherwise replace the file with a copy read
     // before this write, or read it half replaced.
     const std::unique_ptr<FileHold> hold = platform::System->holdForWriting(path);
     if (!hold)
-        return false;
+        return Written::Busy;
     std::string raw;
     // A file that exists but cannot be read is never overwritten: we would
     // lose what we could not see.
@@ -129,14 +133,26 @@ bool writeString(const Text& path, const Text& section, const Text& key, const T
     // program ran would come back as a stub of three keys.
     const ReadResult read = platform::System->readFile(path, raw);
     if (read == ReadResult::Unreadable || read == ReadResult::Missing)
-        return false;
+        return Written::Failed;
     const Read old{ini::load(std::move(raw)), platform::System->settingsCodePage()};
     if (!old.loaded.writable)
-        return false;
-    const auto updated = ini::withValue(old.file(), section, key, value);
-    if (!updated)
-        return false;
-    return platform::System->writeFile(path, ini::store(*updated, old.loaded.encoding));
+        return Written::Failed;
+    if (keys.empty())
+        return Written::Failed;
+    // Each further key on the bytes of the one before, in the encoding the
+    // file was read in.
+    const ini::File first = old.file();
+    std::optional<std::string> updated;
+    for (const KeyValue& kv : keys) {
+        updated = updated ? ini::withValue(ini::File(*updated, first.utf8()), section, kv.key,
+                                           kv.value)
+                          : ini::withValue(first, section, kv.key, kv.value);
+        if (!updated)
+            return Written::Failed;
+    }
+    return platform::System->writeFile(path, ini::store(*updated, old.loaded.encoding))
+               ? Written::Done
+               : Written::Failed;
 }
 
 } // namespace profile

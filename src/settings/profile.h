@@ -4,6 +4,8 @@
 // Windows functions of the same purpose.
 #pragma once
 
+#include <vector>
+
 #include "base/text.h"
 
 namespace profile {
@@ -37,5 +39,14 @@ bool readable(const Text& path);
 
 // Sets the key; the file is replaced atomically and only that line changes.
 bool writeString(const Text& path, const Text& section, const Text& key, const Text& value);
+
+// Sets the keys of one section in one write, under one hold. Busy: another
+// writer held the file for longer than a write waits (about a second), or
+// no hold could be had at all; nothing was written.
+enum class Written { Done, Busy, Failed };
+struct KeyValue {
+    Text key, value;
+};
+Written writeStrings(const Text& path, const Text& section, const std::vector<KeyValue>& keys);
 
 } // namespace profile

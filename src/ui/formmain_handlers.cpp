@@ -67,14 +67,17 @@ void Form_Unload() {
     tools::trap(u"Form_Unload", [] {
         if (init::StoredPlaceKept(MainForm->left(), MainForm->top()))
             return; // not moved since it opened away from a place no monitor shows
+        // Both edges in one write: two instances closing at once leave the
+        // place of one of them, never the left of one and the top of the other.
+        std::vector<profile::KeyValue> place;
         const double left = MainForm->left();
         if (globals::WindowPosX != -1 && moved(left, globals::WindowPosX) && storable(left))
-            api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionX,
-                                        wholeTwips(left));
+            place.push_back({keys::WindowPositionX, wholeTwips(left)});
         const double top = MainForm->top();
         if (globals::WindowPosY != -1 && moved(top, globals::WindowPosY) && storable(top))
-            api::API_WriteProfileString(globals::IniFile, keys::Common, keys::WindowPositionY,
-                                        wholeTwips(top));
+            place.push_back({keys::WindowPositionY, wholeTwips(top)});
+        if (!place.empty())
+            profile::writeStrings(globals::IniFile, keys::Common, place);
     });
 }
 
@@ -185,8 +188,15 @@ void pbDefault_Click() {
             return;
         }
         // The one write the user asks for: a failure is said, not passed over.
-        if (api::API_WriteProfileString(globals::IniFile, keys::Common, keys::DefaultPlane,
-                                        quote + name + quote) == api::False)
+        const profile::Written written = profile::writeStrings(
+            globals::IniFile, keys::Common, {{keys::DefaultPlane, quote + name + quote}});
+        if (written == profile::Written::Busy)
+            System->messageBox(keys::IniFileName +
+                                   u": Die Datei ist gerade in Gebrauch oder lässt sich nicht "
+                                   u"sperren; Vorgabe-Flugzeug nicht gespeichert !\n\n" +
+                                   globals::IniFile,
+                               tools::AppTitle, MessageIcon::Stop);
+        else if (written == profile::Written::Failed)
             System->messageBox(keys::IniFileName +
                                    u": Vorgabe-Flugzeug kann nicht gespeichert werden !\n\n" +
                                    globals::IniFile,

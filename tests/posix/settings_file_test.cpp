@@ -345,3 +345,30 @@ TEST_F(SettingsFile, AWriteThroughALinkKeepsTheLinkAndTheMode) {
 }
 
 } // namespace
+
+namespace {
+
+// The hold follows the file, not the path it was reached by: a link to the
+// file in another folder and a linked folder meet the holder of the real
+// file; a second way in waits and then gets none.
+TEST(Hold, EveryWayToTheFileMeetsAtOneHold) {
+    TempDir dir;
+    const std::string real = dir.filePath("real");
+    const std::string other = dir.filePath("other");
+    std::filesystem::create_directory(real);
+    std::filesystem::create_directory(other);
+    ASSERT_TRUE(writeBytes(real + "/glidwerk.ini", "[COMMON]\n"));
+    std::filesystem::create_symlink(real + "/glidwerk.ini", other + "/glidwerk.ini");
+    std::filesystem::create_directory_symlink(real, dir.filePath("linked"));
+    const std::string ways[] = {other + "/glidwerk.ini", dir.filePath("linked") + "/glidwerk.ini",
+                                real + "/../real/glidwerk.ini"};
+    RecordingPlatform platform;
+    const auto held = platform.holdForWriting(text::fromUtf8(real + "/glidwerk.ini"));
+    ASSERT_NE(held, nullptr);
+    for (const std::string& way : ways) {
+        SCOPED_TRACE(way);
+        EXPECT_EQ(platform.holdForWriting(text::fromUtf8(way)), nullptr);
+    }
+}
+
+} // namespace

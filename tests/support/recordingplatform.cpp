@@ -53,6 +53,7 @@ ReadResult RecordingPlatform::readFile(const Text& path, std::string& bytes) con
 }
 
 bool RecordingPlatform::writeFile(const Text& path, const std::string& bytes) {
+    ++writes;
     return !writesFail && files::writeWhole(native(path), bytes);
 }
 

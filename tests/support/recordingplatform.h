@@ -66,6 +66,7 @@ public:
     bool windowsDirFails = false;
     Text cwd = u"C:\\";
     Text configDir;          // the user's configuration folder, for a system install
+    int writes = 0;          // file writes asked for
     bool writesFail = false; // every file write fails, as in a folder nothing may be written to
 
     int beeps = 0;

@@ -59,6 +59,28 @@ TEST_F(Store, ThePositionIsStoredInWholeTwips) {
     window.setTop(1714.6);
     FormMain::Form_Unload();
     EXPECT_EQ(readBytes(path), "[COMMON]\r\nWindowPositionX=4291\r\nWindowPositionY=1715\r\n");
+    // Both edges in one write: two instances closing at once cannot leave
+    // the left edge of one and the top edge of the other.
+    EXPECT_EQ(platform.writes, 1);
+}
+
+// Another writer holds the file and does not let go: √ gives up after
+// about a second and says the file is busy; nothing is written. The same
+// for the position at close, without a box.
+TEST_F(Store, AHolderThatNeverLetsGoIsSaidAndNothingIsWritten) {
+    const std::unique_ptr<FileHold> held = platform.holdForWriting(globals::IniFile);
+    ASSERT_NE(held, nullptr);
+    FormMain::pbDefault_Click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(text::startsWith(platform.messages[0].text,
+                                 T("glidwerk.ini: Die Datei ist gerade in Gebrauch")))
+        << text::toUtf8(platform.messages[0].text);
+    EXPECT_EQ(platform.writes, 0);
+    globals::WindowPosX = 100;
+    window.setLeft(4500);
+    FormMain::Form_Unload();
+    EXPECT_EQ(platform.writes, 0);
+    EXPECT_EQ(readBytes(path), Original);
 }
 
 // From a folder of some 420 characters the settings file is read and

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace files {
@@ -271,15 +273,59 @@ private:
 
 } // namespace
 
+namespace {
+
+// The user's own folder for locks: $XDG_RUNTIME_DIR/glidwerk, else
+// /tmp/glidwerk-UID; made with mode 0700 and used only while it is a real
+// folder of this user's (not a link another user planted in /tmp).
+std::string lockFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = runtime && runtime[0] == '/'
+                                   ? std::string(runtime) + "/glidwerk"
+                                   : "/tmp/glidwerk-" + std::to_string(::geteuid());
+    ::mkdir(folder.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+// A lock file named from the folder's real path, for a folder that cannot
+// be opened to lock it (a write-only folder).
+int openLockFile(const std::string& folder) {
+    const std::string locks = lockFolder();
+    if (locks.empty())
+        return -1;
+    unsigned long long hash = 1469598103934665603ULL;
+    for (unsigned char c : folder) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "/settings-%016llx.lock", hash);
+    return ::open((locks + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+} // namespace
+
+// The hold is on the folder of the file a write goes to, as the system
+// resolves it (a link to the file, a linked folder): every way to the file
+// meets at one lock, and it survives the replace, which makes a new file.
+// A folder that cannot be opened is held by a lock file of the user's named
+// from its real path. Waits about a second for another holder; no hold at
+// all (the system refuses the lock) is none, and the write is not made.
 std::unique_ptr<FileHold> holdForWriting(const std::string& path) {
-    const size_t cut = path.find_last_of('/');
-    const std::string folder = cut == std::string::npos ? "."
-                               : cut == 0               ? "/"
-                                                        : path.substr(0, cut);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) // a folder we may not read: no other writer can lock it either
-        return std::make_unique<FolderLock>(-1);
-    for (int i = 0; i < 500; ++i) {
+    std::string folder = dirOf(resolve(path));
+    char real[PATH_MAX];
+    if (::realpath(folder.c_str(), real))
+        folder = real;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fd = openLockFile(folder);
+    if (fd < 0)
+        return nullptr;
+    for (int i = 0; i < 100; ++i) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return std::make_unique<FolderLock>(fd);
         if (errno != EWOULDBLOCK && errno != EINTR)

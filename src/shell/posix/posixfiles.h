@@ -20,7 +20,7 @@ bool writeWhole(const std::string& path, std::string_view bytes);
 
 // An exclusive hold among writers of the file: a lock on its folder (the
 // file itself is replaced by each write, so a lock on it would not last).
-// Waits up to five seconds for another holder; nothing after that.
+// Waits about a second for another holder; nothing after that.
 std::unique_ptr<FileHold> holdForWriting(const std::string& path);
 
 // Makes the folder and any missing parents, private to the user (0700, as

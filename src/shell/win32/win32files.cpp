@@ -1,5 +1,7 @@
 #include "shell/win32/win32files.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <string>
 #include <windows.h>
 
@@ -220,12 +222,42 @@ private:
 
 } // namespace
 
-std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
-    // The name is a hash of the full path in lower case, as the file system
-    // compares names: every instance writing that file meets at one mutex.
+namespace {
+
+// The path of the file (or, for one not there yet, of its folder) as the
+// system resolves it; the full path where it cannot.
+std::wstring finalPath(const std::wstring& path) {
+    auto resolved = [](const std::wstring& p) -> std::wstring {
+        HANDLE h = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return {};
+        std::wstring out(32768, L'\0');
+        const DWORD n = GetFinalPathNameByHandleW(h, out.data(), 32768, FILE_NAME_NORMALIZED);
+        CloseHandle(h);
+        out.resize(n > 0 && n < 32768 ? n : 0);
+        return out;
+    };
     wchar_t full[32768];
     const DWORD n = GetFullPathNameW(path.c_str(), 32768, full, nullptr);
-    std::wstring key = n > 0 && n < 32768 ? std::wstring(full, n) : path;
+    const std::wstring absolute = n > 0 && n < 32768 ? std::wstring(full, n) : path;
+    if (std::wstring file = resolved(absolute); !file.empty())
+        return file;
+    const size_t cut = absolute.find_last_of(L"\\/");
+    if (cut != std::wstring::npos)
+        if (std::wstring folder = resolved(absolute.substr(0, cut)); !folder.empty())
+            return folder + absolute.substr(cut);
+    return absolute;
+}
+
+} // namespace
+
+std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
+    // The name is a hash of the file's path as the system resolves it (drive
+    // letters of one folder, short names, links), in lower case as the file
+    // system compares names: every instance writing that file, however it
+    // reached it, meets at one mutex.
+    std::wstring key = finalPath(path);
     CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
     unsigned long long hash = 1469598103934665603ULL;
     for (wchar_t c : key) {
@@ -233,12 +265,19 @@ std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
         hash *= 1099511628211ULL;
     }
     wchar_t name[64];
-    wsprintfW(name, L"Local\\glidwerk-settings-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
+    // In the global namespace, so that the sessions of a machine meet; the
+    // session's own where the system allows no global name.
+    wsprintfW(name, L"Global\\glidwerk-settings-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
               static_cast<unsigned long>(hash & 0xFFFFFFFFu));
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+    if (!mutex) {
+        std::copy(L"Local\\", L"Local\\" + 6, name);
+        std::wmemmove(name + 6, name + 7, std::wcslen(name + 7) + 1);
+        mutex = CreateMutexW(nullptr, FALSE, name);
+    }
     if (!mutex)
         return nullptr;
-    const DWORD waited = WaitForSingleObject(mutex, 5000);
+    const DWORD waited = WaitForSingleObject(mutex, 1000);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) // abandoned: its holder was killed
         return std::make_unique<MutexHold>(mutex);
     CloseHandle(mutex);

@@ -19,7 +19,7 @@ bool writeWhole(const std::wstring& path, std::string_view bytes);
 
 // An exclusive hold among writers of the file, in every process: a named
 // mutex of its full path (the file itself is replaced by each write). Waits
-// up to five seconds for another holder; nothing after that.
+// about a second for another holder; nothing after that.
 std::unique_ptr<FileHold> holdForWriting(const std::wstring& path);
 
 // Makes the folder and any missing parents; true when it is a folder afterwards.
