@@ -144,9 +144,9 @@ Written writeStrings(const Text& path, const Text& section, const std::vector<Ke
     const ini::File first = old.file();
     std::optional<std::string> updated;
     for (const KeyValue& kv : keys) {
-        updated = updated ? ini::withValue(ini::File(*updated, first.utf8()), section, kv.key,
-                                           kv.value)
-                          : ini::withValue(first, section, kv.key, kv.value);
+        updated = updated
+                      ? ini::withValue(ini::File(*updated, first.utf8()), section, kv.key, kv.value)
+                      : ini::withValue(first, section, kv.key, kv.value);
         if (!updated)
             return Written::Failed;
     }

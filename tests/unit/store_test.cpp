@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -68,8 +70,14 @@ TEST_F(Store, ThePositionIsStoredInWholeTwips) {
 // about a second and says the file is busy; nothing is written. The same
 // for the position at close, without a box.
 TEST_F(Store, AHolderThatNeverLetsGoIsSaidAndNothingIsWritten) {
-    const std::unique_ptr<FileHold> held = platform.holdForWriting(globals::IniFile);
-    ASSERT_NE(held, nullptr);
+    // Held from another thread: a Windows mutex is its owning thread's again.
+    std::promise<bool> taken, release;
+    std::thread holder([&] {
+        const std::unique_ptr<FileHold> held = platform.holdForWriting(globals::IniFile);
+        taken.set_value(held != nullptr);
+        release.get_future().wait();
+    });
+    ASSERT_TRUE(taken.get_future().get());
     FormMain::pbDefault_Click();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_TRUE(text::startsWith(platform.messages[0].text,
@@ -81,6 +89,8 @@ TEST_F(Store, AHolderThatNeverLetsGoIsSaidAndNothingIsWritten) {
     FormMain::Form_Unload();
     EXPECT_EQ(platform.writes, 0);
     EXPECT_EQ(readBytes(path), Original);
+    release.set_value(true);
+    holder.join();
 }
 
 // From a folder of some 420 characters the settings file is read and

@@ -4,13 +4,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace files {
@@ -114,7 +115,27 @@ enum class Outcome { Written, Failed, CannotKeep };
 // A temporary file beside the target, given the target's owner, group, mode
 // and attributes, then renamed over it: the old file stays whole until the
 // new one is complete and on disk. `old` is null for a new file.
+// The copies a killed write left beside the file (ours: ".glidwerk-" and
+// six characters, a regular file of this user's). Called under the hold,
+// which every writer in the folder takes: none of them is a live writer's.
+void removeLeftovers(const std::string& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != 16 || name.compare(0, 10, ".glidwerk-") != 0)
+            continue;
+        struct stat st {};
+        const std::string path = folder + "/" + name;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
 Outcome replaceByRename(const std::string& target, std::string_view bytes, const struct stat* old) {
+    removeLeftovers(dirOf(target));
     std::string temp = dirOf(target) + "/.glidwerk-XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.get() < 0)

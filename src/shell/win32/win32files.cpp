@@ -61,6 +61,21 @@ HANDLE makeTemporary(const std::wstring& folder, std::wstring& name) {
     return INVALID_HANDLE_VALUE;
 }
 
+// The copies a killed write left beside the file ("glw…-….tmp", ours). A
+// live writer's copy is open without sharing and cannot be deleted: only
+// those of no live writer go.
+void removeLeftovers(const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((folder + L"\\glw*-*.tmp").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
 // The owner, group and access lists of `from` given to `to`, where the
 // file system keeps them.
 void copySecurity(const std::wstring& from, const std::wstring& to) {
@@ -177,6 +192,7 @@ bool writeWhole(const std::wstring& path, std::string_view bytes) {
     // Whether a new file can be made here is known only from making one:
     // GetTempFileNameW under Wine returns a name in a read-only folder
     // without making the file.
+    removeLeftovers(folderOf(path));
     std::wstring temp;
     Handle h(makeTemporary(folderOf(path), temp));
     if (!h.valid())
