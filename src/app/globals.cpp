@@ -156,6 +156,8 @@ Text Get_Inifile() {
             // user's file from the delivered one (a missing one is reported below).
             copyDelivered(tools::Add_AppPath(keys::DeliveredIniFileName), System->exeDir(), path);
         }
+        // A write in place that was stopped is finished before the first read.
+        System->finishInterruptedWrite(path);
         System->fileLength(path); // only whether the file exists matters
         if (!profile::readable(path)) {
             // Not the same as a file without [COMMON]: say what is wrong and where.

@@ -83,6 +83,9 @@ public:
     // second writer (another instance of the program) waits for it a
     // moment. Nothing when it cannot be had in that time.
     virtual std::unique_ptr<FileHold> holdForWriting(const Text& path) = 0;
+    // Puts back the old content of a file whose write in place was stopped
+    // (the program killed midway), before anything reads it.
+    virtual void finishInterruptedWrite(const Text& path) = 0;
 
     // Where the user's own settings go when the program folder is a system
     // install's: the user's configuration folder (~/.config on Linux,

@@ -396,3 +396,55 @@ TEST(Leftovers, TheNextWriteRemovesAKilledWritesCopy) {
 }
 
 } // namespace
+
+namespace {
+
+// A file with a second hard link is rewritten in place: a kill at any
+// moment of that write, and the next start (or write) finds the file old
+// or new, whole. Twenty kills of a writer of a 24 MB file, each while its
+// write in place runs.
+TEST(InPlace, AKilledWriteInPlaceLeavesTheFileOldOrNewWhole) {
+    TempDir dir;
+    const std::string file = dir.filePath("glidwerk.ini");
+    std::string body = "[COMMON]\nWindowPositionX=0\n";
+    for (int i = 0; body.size() < 24u << 20; ++i)
+        body += "[Flugzeug " + std::to_string(i) + "]\nDefaultHeight=3000\n";
+    ASSERT_TRUE(writeBytes(file, body));
+    ASSERT_EQ(::link(file.c_str(), dir.filePath("zweiter-name.ini").c_str()), 0);
+    auto normal = [](std::string s) {
+        const size_t at = s.find("WindowPositionX=") + 16;
+        s.erase(at, s.find('\n', at) - at);
+        return s;
+    };
+    const std::string want = normal(body);
+    int torn = 0, killedInWrite = 0;
+    for (int round = 0; round < 20; ++round) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            RecordingPlatform platform;
+            globals::reset(nullptr, &platform);
+            for (int i = 1;; ++i)
+                writePosition(text::fromUtf8(file), std::to_string(i % 2 ? 111111 : 2).c_str());
+        }
+        // Killed while its write in place runs: the record of the old
+        // content stands exactly that long. Then at once or a little later.
+        const std::string record = dir.filePath(".glidwerk.ini.glidwerk-undo");
+        for (int i = 0; i < 5000 && !std::filesystem::exists(record); ++i)
+            ::usleep(1000);
+        ::usleep(static_cast<useconds_t>(round % 5) * 1000);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        RecordingPlatform platform;
+        globals::reset(nullptr, &platform);
+        if (std::filesystem::exists(dir.filePath(".glidwerk.ini.glidwerk-undo")))
+            ++killedInWrite;
+        platform.finishInterruptedWrite(text::fromUtf8(file)); // as the next start does
+        globals::reset(nullptr, nullptr);
+        if (normal(readBytes(file)) != want)
+            ++torn;
+    }
+    EXPECT_EQ(torn, 0) << killedInWrite << " of 20 kills stopped a write in place";
+    EXPECT_FALSE(std::filesystem::exists(dir.filePath(".glidwerk.ini.glidwerk-undo")));
+}
+
+} // namespace

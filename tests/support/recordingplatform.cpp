@@ -61,6 +61,10 @@ std::unique_ptr<FileHold> RecordingPlatform::holdForWriting(const Text& path) {
     return files::holdForWriting(native(path));
 }
 
+void RecordingPlatform::finishInterruptedWrite(const Text& path) {
+    files::finishInterruptedWrite(native(path));
+}
+
 bool RecordingPlatform::makeDir(const Text& path) {
     return !writesFail && files::makeFolders(native(path));
 }

@@ -40,6 +40,7 @@ public:
     std::unique_ptr<FileHold> holdForWriting(const Text& path) override;
     Text userConfigDir() const override { return configDir; }
     bool makeDir(const Text& path) override;
+    void finishInterruptedWrite(const Text& path) override;
     numbers::NumberFormat numberFormat() const override { return format; }
     SettingsCodePage settingsCodePage() const override { return codePage; }
     double screenWidth() const override { return screenW; }

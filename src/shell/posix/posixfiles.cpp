@@ -174,22 +174,146 @@ Outcome replaceByRename(const std::string& target, std::string_view bytes, const
     return Outcome::Written;
 }
 
-// Rewrites the file where it stands. The space for the new content is
-// reserved first, so the one write of the prepared buffer cannot stop
-// short for want of space; only then is the old content overwritten.
-bool rewriteInPlace(const std::string& target, std::string_view bytes) {
-    Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+// The user's own folder for locks: $XDG_RUNTIME_DIR/glidwerk, else
+// /tmp/glidwerk-UID; made with mode 0700 and used only while it is a real
+// folder of this user's (not a link another user planted in /tmp).
+std::string lockFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = runtime && runtime[0] == '/'
+                                   ? std::string(runtime) + "/glidwerk"
+                                   : "/tmp/glidwerk-" + std::to_string(::geteuid());
+    ::mkdir(folder.c_str(), 0700);
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+unsigned long long hashOf(std::string_view s) {
+    unsigned long long hash = 1469598103934665603ULL;
+    for (unsigned char c : s) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+std::string baseOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the old content of a file rewritten in place is kept until the new
+// content is on disk: beside it where the folder takes a file, else in the
+// user's own folder, named from the file's real path.
+std::string undoBeside(const std::string& target) {
+    return dirOf(target) + "/." + baseOf(target) + ".glidwerk-undo";
+}
+std::string undoElsewhere(const std::string& target) {
+    const std::string folder = lockFolder();
+    if (folder.empty())
+        return {};
+    char name[40];
+    std::snprintf(name, sizeof name, "/undo-%016llx", hashOf(target));
+    return folder + name;
+}
+
+// The record's first line names the file it belongs to; the old bytes follow.
+std::string undoHeader(const std::string& target) {
+    return "glidwerk undo " + target + "\n";
+}
+
+bool syncFolder(const std::string& folder) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.get() >= 0 && ::fsync(dir.get()) == 0;
+}
+
+// The record made whole first (a part renamed into place), so that a record
+// that exists is always complete.
+bool writeUndo(const std::string& undo, const std::string& target, std::string_view old) {
+    const std::string part = undo + ".part";
+    ::unlink(part.c_str());
+    Fd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
         return false;
-    const off_t size = static_cast<off_t>(bytes.size());
-    if (size > st.st_size && ::posix_fallocate(fd.get(), 0, size) != 0) {
-        // Leave the file as it was: give back what the reservation may have added.
-        [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), st.st_size);
+    const std::string header = undoHeader(target);
+    const bool ok = writeAll(fd.get(), header, 0) &&
+                    writeAll(fd.get(), old, static_cast<off_t>(header.size())) &&
+                    ::fsync(fd.get()) == 0 && fd.close() &&
+                    ::rename(part.c_str(), undo.c_str()) == 0;
+    if (!ok) {
+        ::unlink(part.c_str());
         return false;
     }
-    return writeAll(fd.get(), bytes, 0) && ::ftruncate(fd.get(), size) == 0 &&
-           ::fsync(fd.get()) == 0 && fd.close();
+    syncFolder(dirOf(undo));
+    return true;
+}
+
+// The file's content replaced where it stands: reserved, written, cut to
+// length and flushed.
+bool overwrite(int fd, std::string_view bytes, off_t oldSize) {
+    const off_t size = static_cast<off_t>(bytes.size());
+    if (size > oldSize && ::posix_fallocate(fd, 0, size) != 0) {
+        // Leave the file as it was: give back what the reservation may have added.
+        [[maybe_unused]] const int ignored = ::ftruncate(fd, oldSize);
+        return false;
+    }
+    return writeAll(fd, bytes, 0) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+}
+
+// A record left by a write that was stopped: its old content goes back
+// into the file, then the record goes. Called under the hold.
+void restoreInterrupted(const std::string& target) {
+    for (const std::string& undo : {undoBeside(target), undoElsewhere(target)}) {
+        if (undo.empty())
+            continue;
+        ::unlink((undo + ".part").c_str()); // an unfinished record: the file was not touched
+        std::string record;
+        if (readWhole(undo, record) != ReadResult::Ok)
+            continue;
+        const std::string header = undoHeader(target);
+        if (record.compare(0, header.size(), header) != 0)
+            continue; // another file's
+        Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 ||
+            !overwrite(fd.get(), std::string_view(record).substr(header.size()), st.st_size))
+            continue; // kept for the next start
+        ::unlink(undo.c_str());
+        syncFolder(dirOf(undo));
+    }
+}
+
+// Rewrites the file where it stands, safe against a kill as a database
+// does it: the old content is first kept whole in a record, the file then
+// rewritten and flushed, and the record dropped; a start or a write that
+// finds a record puts the old content back. The space for the new content
+// is reserved first, so the one write cannot stop short for want of space.
+bool rewriteInPlace(const std::string& target, std::string_view bytes) {
+    std::string old;
+    if (readWhole(target, old) != ReadResult::Ok)
+        return false;
+    std::string undo = undoBeside(target);
+    if (!writeUndo(undo, target, old)) {
+        undo = undoElsewhere(target);
+        if (undo.empty() || !writeUndo(undo, target, old))
+            return false; // no safe way: the file stays as it was
+    }
+    Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        ::unlink(undo.c_str());
+        return false;
+    }
+    if (!overwrite(fd.get(), bytes, st.st_size) || !fd.close()) {
+        // The old content back at once, where the file may have been cut.
+        restoreInterrupted(target);
+        return false;
+    }
+    ::unlink(undo.c_str());
+    syncFolder(dirOf(undo));
+    return true;
 }
 
 } // namespace
@@ -248,6 +372,7 @@ bool writeWhole(const std::string& path, std::string_view bytes) {
     if (path.empty())
         return false;
     const std::string target = resolve(path);
+    restoreInterrupted(target);
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) {
         if (errno != ENOENT)
@@ -296,22 +421,6 @@ private:
 
 namespace {
 
-// The user's own folder for locks: $XDG_RUNTIME_DIR/glidwerk, else
-// /tmp/glidwerk-UID; made with mode 0700 and used only while it is a real
-// folder of this user's (not a link another user planted in /tmp).
-std::string lockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = runtime && runtime[0] == '/'
-                                   ? std::string(runtime) + "/glidwerk"
-                                   : "/tmp/glidwerk-" + std::to_string(::geteuid());
-    ::mkdir(folder.c_str(), 0700);
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 077) != 0)
-        return {};
-    return folder;
-}
-
 // A lock file named from the folder's real path, for a folder that cannot
 // be opened to lock it (a write-only folder).
 int openLockFile(const std::string& folder) {
@@ -355,6 +464,18 @@ std::unique_ptr<FileHold> holdForWriting(const std::string& path) {
     }
     ::close(fd);
     return nullptr;
+}
+
+void finishInterruptedWrite(const std::string& path) {
+    const std::string target = resolve(path);
+    struct stat st {};
+    const std::string elsewhere = undoElsewhere(target);
+    if (::lstat(undoBeside(target).c_str(), &st) != 0 &&
+        (elsewhere.empty() || ::lstat(elsewhere.c_str(), &st) != 0))
+        return; // the usual case: two looks, nothing to do
+    const std::unique_ptr<FileHold> hold = holdForWriting(path);
+    if (hold)
+        restoreInterrupted(target);
 }
 
 bool makeFolders(const std::string& path) {

@@ -23,6 +23,11 @@ bool writeWhole(const std::string& path, std::string_view bytes);
 // Waits about a second for another holder; nothing after that.
 std::unique_ptr<FileHold> holdForWriting(const std::string& path);
 
+// A write in place that was stopped (the program killed) left a record of
+// the old content: it goes back into the file, under the hold. Nothing to
+// do, the usual case, costs two looks for the record.
+void finishInterruptedWrite(const std::string& path);
+
 // Makes the folder and any missing parents, private to the user (0700, as
 // the user's configuration folders are); true when it is a folder afterwards.
 bool makeFolders(const std::string& path);

@@ -116,6 +116,10 @@ bool QtPlatform::makeDir(const Text& path) {
     return files::makeFolders(nativePath(path));
 }
 
+void QtPlatform::finishInterruptedWrite(const Text& path) {
+    files::finishInterruptedWrite(nativePath(path));
+}
+
 numbers::NumberFormat QtPlatform::numberFormat() const {
     const QLocale locale;
     numbers::NumberFormat format;

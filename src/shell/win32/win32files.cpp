@@ -97,7 +97,7 @@ std::wstring folderOf(const std::wstring& path) {
 
 // The whole new content in one prepared write over the old, then cut to its
 // length and flushed: where the file cannot be replaced.
-bool writeInPlace(const std::wstring& path, std::string_view bytes) {
+bool overwrite(const std::wstring& path, std::string_view bytes) {
     Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid())
@@ -120,7 +120,111 @@ bool writeInPlace(const std::wstring& path, std::string_view bytes) {
            FlushFileBuffers(h.get()) && h.close();
 }
 
+std::wstring fullPath(const std::wstring& path) {
+    wchar_t full[32768];
+    const DWORD n = GetFullPathNameW(path.c_str(), 32768, full, nullptr);
+    return n > 0 && n < 32768 ? std::wstring(full, n) : path;
+}
+
+// Where the old content of a file rewritten in place is kept until the new
+// content is on disk: beside it, else in the user's temporary folder; its
+// first line names the file by a hash of its full path.
+std::wstring undoBeside(const std::wstring& path) {
+    return fullPath(path) + L".glidwerk-undo";
+}
+std::wstring undoElsewhere(const std::wstring& path) {
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    if (n == 0 || n > MAX_PATH)
+        return {};
+    std::wstring key = fullPath(path);
+    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    unsigned long long hash = 1469598103934665603ULL;
+    for (wchar_t c : key) {
+        hash ^= static_cast<unsigned long long>(c);
+        hash *= 1099511628211ULL;
+    }
+    wchar_t name[48];
+    wsprintfW(name, L"glidwerk-undo-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
+              static_cast<unsigned long>(hash & 0xFFFFFFFFu));
+    return std::wstring(temp, n) + name;
+}
+std::string undoHeader(const std::wstring& path) {
+    const std::wstring undo = undoElsewhere(path); // its name carries the hash
+    std::string header = "glidwerk undo ";
+    for (wchar_t c : undo.substr(undo.find_last_of(L'-') + 1))
+        header.push_back(static_cast<char>(c));
+    return header + "\n";
+}
+
+// The record made whole first (a part moved into place), so that a record
+// that exists is always complete.
+bool writeUndo(const std::wstring& undo, const std::wstring& path, std::string_view old) {
+    const std::wstring part = undo + L".part";
+    DeleteFileW(part.c_str());
+    Handle h(CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN,
+                         nullptr));
+    if (!h.valid())
+        return false;
+    const bool ok =
+        writeAll(h.get(), undoHeader(path)) && writeAll(h.get(), old) &&
+        FlushFileBuffers(h.get()) && h.close() &&
+        MoveFileExW(part.c_str(), undo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok)
+        DeleteFileW(part.c_str());
+    return ok;
+}
+
+// A record left by a write that was stopped: its old content goes back
+// into the file, then the record goes. Called under the hold.
+void restoreInterrupted(const std::wstring& path) {
+    for (const std::wstring& undo : {undoBeside(path), undoElsewhere(path)}) {
+        if (undo.empty())
+            continue;
+        DeleteFileW((undo + L".part").c_str()); // unfinished: the file was not touched
+        std::string record;
+        if (readWhole(undo, record) != ReadResult::Ok)
+            continue;
+        const std::string header = undoHeader(path);
+        if (record.compare(0, header.size(), header) != 0)
+            continue; // another file's
+        if (overwrite(path, std::string_view(record).substr(header.size())))
+            DeleteFileW(undo.c_str());
+    }
+}
+
+// Rewrites the file where it stands, safe against a kill: the old content
+// is first kept whole in a record, the file then rewritten and flushed, and
+// the record dropped; a start or a write that finds a record puts the old
+// content back.
+bool writeInPlace(const std::wstring& path, std::string_view bytes) {
+    std::string old;
+    if (readWhole(path, old) != ReadResult::Ok)
+        return false;
+    std::wstring undo = undoBeside(path);
+    if (!writeUndo(undo, path, old)) {
+        undo = undoElsewhere(path);
+        if (undo.empty() || !writeUndo(undo, path, old))
+            return false; // no safe way: the file stays as it was
+    }
+    if (!overwrite(path, bytes)) {
+        restoreInterrupted(path);
+        return false;
+    }
+    DeleteFileW(undo.c_str());
+    return true;
+}
+
 } // namespace
+
+void finishInterruptedWrite(const std::wstring& path) {
+    const std::wstring elsewhere = undoElsewhere(path);
+    if (GetFileAttributesW(undoBeside(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
+        (elsewhere.empty() || GetFileAttributesW(elsewhere.c_str()) == INVALID_FILE_ATTRIBUTES))
+        return; // the usual case: two looks, nothing to do
+    if (const std::unique_ptr<FileHold> hold = holdForWriting(path))
+        restoreInterrupted(path);
+}
 
 namespace {
 
@@ -178,6 +282,7 @@ ReadResult readWhole(const std::wstring& path, std::string& bytes) {
 bool writeWhole(const std::wstring& path, std::string_view bytes) {
     if (path.empty())
         return false;
+    restoreInterrupted(path);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))

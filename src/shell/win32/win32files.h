@@ -22,6 +22,11 @@ bool writeWhole(const std::wstring& path, std::string_view bytes);
 // about a second for another holder; nothing after that.
 std::unique_ptr<FileHold> holdForWriting(const std::wstring& path);
 
+// A write in place that was stopped (the program killed) left a record of
+// the old content: it goes back into the file, under the hold. Nothing to
+// do, the usual case, costs two looks for the record.
+void finishInterruptedWrite(const std::wstring& path);
+
 // Makes the folder and any missing parents; true when it is a folder afterwards.
 bool makeFolders(const std::wstring& path);
 

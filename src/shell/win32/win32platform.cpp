@@ -334,6 +334,10 @@ bool Win32Platform::makeDir(const Text& path) {
     return files::makeFolders(wide(path));
 }
 
+void Win32Platform::finishInterruptedWrite(const Text& path) {
+    files::finishInterruptedWrite(wide(path));
+}
+
 numbers::NumberFormat Win32Platform::numberFormat() const {
     numbers::NumberFormat format;
     wchar_t buffer[16];

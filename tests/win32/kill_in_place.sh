@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Kills a Windows writer of a 2 MB settings file under Wine while it writes
+# the file in place (another program holds it open, so it cannot be
+# replaced), twenty times: after each kill the next start's first step puts
+# the old content back where the write was stopped, and the file is whole,
+# the old content or the new.
+#
+# Usage: kill_in_place.sh WINE UNIT_EXE   (WINEPREFIX as the caller set it)
+set -euo pipefail
+wine=$1
+exe=$2
+work=$(mktemp -d)
+holder=""
+cleanup() {
+    [ -z "$holder" ] || kill -9 "$holder" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+ini="$work/glidwerk.ini"
+awk 'BEGIN { printf "; Kommentarzeile\r\n[COMMON]\r\nWindowPositionX=0\r\n"
+             for (i = 0; i < 40000; i++) printf "[Flugzeug %d]\r\nDefaultHeight=3000\r\n", i }' >"$ini"
+normal() { sed 's/^WindowPositionX=[0-9]*\r$/WindowPositionX=\r/' "$1"; }
+normal "$ini" >"$work/want"
+GLIDWERK_HOLD_OPEN="Z:$ini" WINEDEBUG=-all "$wine" "$exe" --gtest_filter=InPlaceRole.HoldOpen >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 600); do [ -e "$ini.held" ] && break; sleep 0.1; done
+[ -e "$ini.held" ] || { echo "FAIL: the holder did not open the file" >&2; exit 1; }
+record="$ini.glidwerk-undo"
+stopped=0
+for round in $(seq 20); do
+    GLIDWERK_WRITER="Z:$ini|WindowPositionX" WINEDEBUG=-all \
+        "$wine" "$exe" --gtest_filter=TwoWritersRole.OneWriter >/dev/null 2>&1 &
+    writer=$!
+    # Killed while its write in place runs: the record of the old content
+    # stands exactly that long.
+    for _ in $(seq 2000); do [ -e "$record" ] && break; sleep 0.005; done
+    [ ! -e "$record" ] || stopped=$((stopped + 1))
+    kill -9 "$writer" 2>/dev/null || true
+    wait "$writer" 2>/dev/null || true
+    GLIDWERK_FINISH="Z:$ini" WINEDEBUG=-all "$wine" "$exe" --gtest_filter=InPlaceRole.Finish >/dev/null 2>&1
+    if ! normal "$ini" | cmp -s - "$work/want"; then
+        echo "FAIL: after kill $round (in a write in place: $stopped so far) the settings file is not whole" >&2
+        exit 1
+    fi
+    if [ -e "$record" ]; then
+        echo "FAIL: after kill $round the record of the old content is still there" >&2
+        exit 1
+    fi
+done
+[ "$stopped" -gt 0 ] || { echo "FAIL: no kill landed in a write in place" >&2; exit 1; }
+echo "20 kills, $stopped of them in a write in place, the file always whole afterwards"
