@@ -54,6 +54,10 @@ iconv -f UTF-8 -t WINDOWS-1252 "$test_ini" >"$work/user.ini"
 cp "$work/user.ini" "$app/glidwerk.ini"
 
 # --- An X server of our own and a window manager. -------------------------
+# The display before Wine's first process, whose desktop every later window
+# uses: a Wine process an earlier test left (on no display, or on one now
+# gone) would take the window there.
+"${wine%/*}/wineserver" -k 2>/dev/null || true
 start_display 1280x1024 || fail "no display"
 
 # --- Start the program from another working directory. --------------------

@@ -48,6 +48,12 @@ protected:
         window.select(u"Option2(0)");
         FormProfil::Anzeigen();
     }
+    // The window's notes are the last aircraft's until the next is chosen:
+    // one without a bad key, for the tests after these in the same process.
+    void clean() {
+        SetUp();
+        open("; nichts");
+    }
     TempDir dir;
 };
 
@@ -63,8 +69,8 @@ TEST_F(ProfileKeyValues, WholeNumbersWithinTheirRangesOnly) {
             profil.text(u"p_meldung").find(u"[Jet] " + key + u" ungültig, Vorgabe verwendet") !=
             Text::npos;
         EXPECT_EQ(noted, c.noted) << text::toUtf8(profil.text(u"p_meldung"));
-        TearDown();
     }
+    clean();
 }
 
 // A maximum rate outside its range (0, or one so high that no band could
@@ -77,8 +83,8 @@ TEST_F(ProfileKeyValues, TheMaximumRatesHaveARange) {
         EXPECT_NE(profil.text(u"p_meldung").find(u"[Jet] ProfileMaxDescentRate ungültig"),
                   Text::npos);
         EXPECT_EQ(profil.text(u"p_ergebnis").find(u"mit 0 ft/min"), Text::npos);
-        TearDown();
     }
+    clean();
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <commctrl.h>
+#include <cstring>
+#include <cwchar>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -182,6 +184,29 @@ TEST(Win32Profile, TheMessageBreaksIntoLines) {
     UpdateWindow(message);
     EXPECT_GT(inks(0, 1), 0);
     EXPECT_GT(inks(1, 2), 0) << "the second note is not on a line of its own";
+}
+
+// Text pasted with a line break goes into a field whole, as the Qt
+// edition's field takes it (and the handlers refuse it as no number); the
+// system's single-line field would keep only its first line.
+TEST_F(Win32Window_, TextPastedWithALineBreakGoesInWhole) {
+    for (MSG m; PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);) // the first frame: controls named
+        DispatchMessageW(&m);
+    for (const wchar_t* pasted : {L"280\r\n300", L"280\n", L"4500"}) {
+        const size_t bytes = (std::wcslen(pasted) + 1) * sizeof(wchar_t);
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(GlobalLock(data), pasted, bytes);
+        GlobalUnlock(data);
+        ASSERT_TRUE(OpenClipboard(window.hwnd()));
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+        HWND field = window.control(u"hoehe");
+        SetFocus(field);
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        SendMessageW(field, WM_PASTE, 0, 0);
+        EXPECT_EQ(wide(window.text(u"hoehe")), pasted);
+    }
 }
 
 // A NUL in a message (a settings value may hold one) does not cut the box's

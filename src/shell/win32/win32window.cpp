@@ -439,6 +439,8 @@ const Win32Window::Named* Win32Window::labelOf(const Named& control) const {
 
 LRESULT Win32Window::namedMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     const Named* n = byWindow(w);
+    if (message == WM_PASTE && n && n->kind == Kind::Field && pasteWhole(w))
+        return 0;
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
         const Accessible facts = accessibleOf(w);
         if (const LRESULT named =
@@ -446,6 +448,27 @@ LRESULT Win32Window::namedMessage(HWND w, UINT message, WPARAM wParam, LPARAM lP
             return named;
     }
     return CallWindowProcW(n->original, w, message, wParam, lParam);
+}
+
+// A single-line field pastes text up to its first line break and drops the
+// rest, so that pasted lines would read as the first one alone: text with a
+// line break goes in whole, as the Qt edition's field takes it, and the
+// handlers refuse it as no number.
+bool Win32Window::pasteWhole(HWND field) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(m_hwnd))
+        return false;
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    if (text.find_first_of(L"\r\n") == std::wstring::npos)
+        return false; // the field's own paste
+    SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    return true;
 }
 
 Win32Window::Accessible Win32Window::accessibleOf(HWND w) const {

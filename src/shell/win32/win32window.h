@@ -48,6 +48,7 @@ public:
     // message was that and is used up.
     bool accessKey(const MSG& message);
     bool closedListWithoutChoice(HWND w) const;
+    bool pasteWhole(HWND field);
     // What the window does once a message went its way.
     void afterMessage(const MSG& m);
     // What a screen reader is told of the control's window: its label's
