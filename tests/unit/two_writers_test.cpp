@@ -30,10 +30,14 @@ TEST(TwoWritersRole, OneWriter) {
     const std::string path = r.substr(0, r.find('|')), key = r.substr(r.find('|') + 1);
     RecordingPlatform platform;
     globals::reset(nullptr, &platform);
-    for (int i = 1; i <= Writes; ++i)
-        ASSERT_EQ(api::API_WriteProfileString(text::fromUtf8(path), u"COMMON", text::fromUtf8(key),
-                                              text::fromUtf8(valueOf(key, i))),
-                  api::True);
+    // A write waits about a second for the other writer and is then refused
+    // as busy, the file unchanged: asked again, as a user would press √ again.
+    for (int i = 1; i <= Writes; ++i) {
+        int tries = 0;
+        while (api::API_WriteProfileString(text::fromUtf8(path), u"COMMON", text::fromUtf8(key),
+                                           text::fromUtf8(valueOf(key, i))) != api::True)
+            ASSERT_LT(++tries, 30) << "write " << i << " refused 30 times";
+    }
     globals::reset(nullptr, nullptr);
 }
 
