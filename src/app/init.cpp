@@ -178,8 +178,7 @@ bool mostlyOnScreen(double left, double top, double width, double height) {
     for (const TwipsRect& a : platform::System->workAreas()) {
         const double w = std::min(left + width, a.left + a.width) - std::max(left, a.left);
         const double h = std::min(top + height, a.top + a.height) - std::max(top, a.top);
-        if (w > 0 && h > 0 && w * h >= width * height / 2 && top >= a.top &&
-            top < a.top + a.height)
+        if (w > 0 && h > 0 && w * h >= width * height / 2 && top >= a.top && top < a.top + a.height)
             return true;
     }
     return false;
