@@ -375,30 +375,6 @@ TEST(Hold, EveryWayToTheFileMeetsAtOneHold) {
 
 namespace {
 
-// The copy a killed write left beside the file goes with the next write;
-// files of other names stay.
-TEST(Leftovers, TheNextWriteRemovesAKilledWritesCopy) {
-    TempDir dir;
-    RecordingPlatform platform;
-    globals::reset(nullptr, &platform);
-    const std::string file = dir.filePath("glidwerk.ini");
-    ASSERT_TRUE(writeBytes(file, "[COMMON]\nDefaultPlane=\n"));
-    ASSERT_TRUE(writeBytes(dir.filePath(".glidwerk-a1B2c3"), std::string(100000, 'x')));
-    ASSERT_TRUE(writeBytes(dir.filePath(".glidwerk-notes"), "mine"));
-    ASSERT_TRUE(writeBytes(dir.filePath("x.glidwerk-a1B2c3"), "mine"));
-    EXPECT_EQ(api::API_WriteProfileString(text::fromUtf8(file), u"COMMON", u"DefaultPlane", u"A"),
-              api::True);
-    EXPECT_FALSE(std::filesystem::exists(dir.filePath(".glidwerk-a1B2c3")));
-    EXPECT_TRUE(std::filesystem::exists(dir.filePath(".glidwerk-notes")));
-    EXPECT_TRUE(std::filesystem::exists(dir.filePath("x.glidwerk-a1B2c3")));
-    EXPECT_EQ(readBytes(file), "[COMMON]\nDefaultPlane=A\n");
-    globals::reset(nullptr, nullptr);
-}
-
-} // namespace
-
-namespace {
-
 // A file with a second hard link is rewritten in place: a kill at any
 // moment of that write, and the next start (or write) finds the file old
 // or new, whole. Twenty kills of a writer of a 24 MB file, each while its

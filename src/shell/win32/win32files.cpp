@@ -120,6 +120,20 @@ bool overwrite(const std::wstring& path, std::string_view bytes) {
            FlushFileBuffers(h.get()) && h.close();
 }
 
+// Sixteen hex digits of a path in lower case, as the file system compares names.
+std::wstring pathHash(std::wstring key) {
+    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    unsigned long long hash = 1469598103934665603ULL;
+    for (wchar_t c : key) {
+        hash ^= static_cast<unsigned long long>(c);
+        hash *= 1099511628211ULL;
+    }
+    wchar_t digits[20];
+    wsprintfW(digits, L"%08lx%08lx", static_cast<unsigned long>(hash >> 32),
+              static_cast<unsigned long>(hash & 0xFFFFFFFFu));
+    return digits;
+}
+
 std::wstring fullPath(const std::wstring& path) {
     wchar_t full[32768];
     const DWORD n = GetFullPathNameW(path.c_str(), 32768, full, nullptr);
@@ -137,17 +151,7 @@ std::wstring undoElsewhere(const std::wstring& path) {
     const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
     if (n == 0 || n > MAX_PATH)
         return {};
-    std::wstring key = fullPath(path);
-    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
-    unsigned long long hash = 1469598103934665603ULL;
-    for (wchar_t c : key) {
-        hash ^= static_cast<unsigned long long>(c);
-        hash *= 1099511628211ULL;
-    }
-    wchar_t name[48];
-    wsprintfW(name, L"glidwerk-undo-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
-              static_cast<unsigned long>(hash & 0xFFFFFFFFu));
-    return std::wstring(temp, n) + name;
+    return std::wstring(temp, n) + L"glidwerk-undo-" + pathHash(fullPath(path));
 }
 std::string undoHeader(const std::wstring& path) {
     const std::wstring undo = undoElsewhere(path); // its name carries the hash
@@ -378,24 +382,12 @@ std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
     // letters of one folder, short names, links), in lower case as the file
     // system compares names: every instance writing that file, however it
     // reached it, meets at one mutex.
-    std::wstring key = finalPath(path);
-    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
-    unsigned long long hash = 1469598103934665603ULL;
-    for (wchar_t c : key) {
-        hash ^= static_cast<unsigned long long>(c);
-        hash *= 1099511628211ULL;
-    }
-    wchar_t name[64];
+    const std::wstring name = L"glidwerk-settings-" + pathHash(finalPath(path));
     // In the global namespace, so that the sessions of a machine meet; the
     // session's own where the system allows no global name.
-    wsprintfW(name, L"Global\\glidwerk-settings-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
-              static_cast<unsigned long>(hash & 0xFFFFFFFFu));
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
-    if (!mutex) {
-        std::copy(L"Local\\", L"Local\\" + 6, name);
-        std::wmemmove(name + 6, name + 7, std::wcslen(name + 7) + 1);
-        mutex = CreateMutexW(nullptr, FALSE, name);
-    }
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
+    if (!mutex)
+        mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
     if (!mutex)
         return nullptr;
     const DWORD waited = WaitForSingleObject(mutex, 1000);
