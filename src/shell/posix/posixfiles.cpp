@@ -112,9 +112,6 @@ bool copyAttributes(int from, int to) {
 
 enum class Outcome { Written, Failed, CannotKeep };
 
-// A temporary file beside the target, given the target's owner, group, mode
-// and attributes, then renamed over it: the old file stays whole until the
-// new one is complete and on disk. `old` is null for a new file.
 // The copies a killed write left beside the file (ours: ".glidwerk-" and
 // six characters, a regular file of this user's). Called under the hold,
 // which every writer in the folder takes: none of them is a live writer's.
@@ -134,6 +131,9 @@ void removeLeftovers(const std::string& folder) {
     ::closedir(d);
 }
 
+// A temporary file beside the target, given the target's owner, group, mode
+// and attributes, then renamed over it: the old file stays whole until the
+// new one is complete and on disk. `old` is null for a new file.
 Outcome replaceByRename(const std::string& target, std::string_view bytes, const struct stat* old) {
     removeLeftovers(dirOf(target));
     std::string temp = dirOf(target) + "/.glidwerk-XXXXXX";
@@ -427,13 +427,8 @@ int openLockFile(const std::string& folder) {
     const std::string locks = lockFolder();
     if (locks.empty())
         return -1;
-    unsigned long long hash = 1469598103934665603ULL;
-    for (unsigned char c : folder) {
-        hash ^= c;
-        hash *= 1099511628211ULL;
-    }
     char name[40];
-    std::snprintf(name, sizeof name, "/settings-%016llx.lock", hash);
+    std::snprintf(name, sizeof name, "/settings-%016llx.lock", hashOf(folder));
     return ::open((locks + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 

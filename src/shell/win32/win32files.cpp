@@ -154,9 +154,8 @@ std::wstring undoElsewhere(const std::wstring& path) {
     return std::wstring(temp, n) + L"glidwerk-undo-" + pathHash(fullPath(path));
 }
 std::string undoHeader(const std::wstring& path) {
-    const std::wstring undo = undoElsewhere(path); // its name carries the hash
     std::string header = "glidwerk undo ";
-    for (wchar_t c : undo.substr(undo.find_last_of(L'-') + 1))
+    for (wchar_t c : pathHash(fullPath(path))) // hex digits
         header.push_back(static_cast<char>(c));
     return header + "\n";
 }
@@ -363,9 +362,7 @@ std::wstring finalPath(const std::wstring& path) {
         out.resize(n > 0 && n < 32768 ? n : 0);
         return out;
     };
-    wchar_t full[32768];
-    const DWORD n = GetFullPathNameW(path.c_str(), 32768, full, nullptr);
-    const std::wstring absolute = n > 0 && n < 32768 ? std::wstring(full, n) : path;
+    const std::wstring absolute = fullPath(path);
     if (std::wstring file = resolved(absolute); !file.empty())
         return file;
     const size_t cut = absolute.find_last_of(L"\\/");
