@@ -28,6 +28,11 @@ public:
     virtual bool isEnabled(const Text& name) const = 0;
     virtual void setEnabled(const Text& name, bool enabled) = 0;
 
+    // A read-only field shows its text and lets it be selected and copied,
+    // but takes no typing; the program may still write it.
+    virtual bool isReadOnly(const Text& name) const = 0;
+    virtual void setReadOnly(const Text& name, bool readOnly) = 0;
+
     // Option buttons, named with their index: "Option1(2)". An unknown name raises 340.
     virtual bool isSelected(const Text& name) const = 0;
     virtual void select(const Text& name) = 0;

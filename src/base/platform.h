@@ -7,6 +7,7 @@
 #include "base/text.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,37 @@ struct VersionFacts {
 class FileHold {
 public:
     virtual ~FileHold() = default;
+};
+
+// The live link's ways to a simulator. Each runs on the window's own event
+// loop: a call returns at once, and what comes back arrives later through
+// the callback given when it was opened, never after the transport is gone.
+struct HttpReply {
+    bool answered = false; // false: refused, cut off, timed out or too long
+    bool refused = false;  // no answer because nothing listens there
+    int status = 0;        // the HTTP status of an answer
+    std::string body;      // at most the transport's limit
+};
+
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    // GET path, or POST it with the body when there is one. One request at
+    // a time: a new one, or cancel(), drops the one still outstanding.
+    virtual void request(const std::string& path, const std::string* postBody) = 0;
+    virtual void cancel() = 0;
+};
+
+class DatagramTransport {
+public:
+    virtual ~DatagramTransport() = default;
+    virtual void send(const std::string& bytes) = 0;
+};
+
+// A repeating timer on the window's event loop; it stops when it is gone.
+class Ticker {
+public:
+    virtual ~Ticker() = default;
 };
 
 class Platform {
@@ -117,6 +149,21 @@ public:
     // Hands the file at path, one argument, to the system to be opened with
     // the window-show mode; returns at once. Raises an error when nothing starts.
     virtual void launch(const Text& prefix, const Text& path, int showMode) = 0;
+
+    // HTTP to that host and port alone; an answer longer than maxBytes is
+    // dropped unread past the limit and reported as no answer.
+    virtual std::unique_ptr<HttpTransport>
+    openHttp(const std::string& host, int port, size_t maxBytes,
+             std::function<void(const HttpReply&)> onReply) = 0;
+    // UDP to that host and port, from an ephemeral port of our own (bound to
+    // the loopback interface when the host is a loopback address); each
+    // datagram from that peer, cut to maxBytes + 1, reaches onDatagram.
+    virtual std::unique_ptr<DatagramTransport>
+    openDatagram(const std::string& host, int port, size_t maxBytes,
+                 std::function<void(const std::string&)> onDatagram) = 0;
+    virtual std::unique_ptr<Ticker> startTicker(int milliseconds, std::function<void()> tick) = 0;
+    // A steady clock in milliseconds, for the link's time-outs.
+    virtual int64_t steadyMilliseconds() const = 0;
 };
 
 namespace platform {

@@ -304,6 +304,8 @@ Plot picture(const Plan& p, const std::vector<Gate>& rows, std::optional<double>
 Result present(const Plan& p) {
     Result r;
     r.warnings = p.warnings;
+    r.distance = p.distance;
+    r.descent = p.descent;
     const std::vector<Gate> rows = gates(p);
     std::optional<double> tod;
     if (p.in.jetztHoehe && p.in.jetztEntfernung) {

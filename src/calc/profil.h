@@ -65,6 +65,9 @@ struct Result {
     std::vector<Text> lines; // the result box, empty with an error
     std::vector<Text> now;   // its now line and TOD line, where it has them
     Plot plot;               // empty with an error
+    // The plan's distance D, start to target; nothing with an error.
+    std::optional<double> distance;
+    bool descent = false;
 };
 
 Result compute(const Input& in);

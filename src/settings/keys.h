@@ -75,4 +75,10 @@ inline const Text ProfileMaxDescentRate = u"ProfileMaxDescentRate";
 inline const Text ProfileMaxClimbRate = u"ProfileMaxClimbRate";
 inline const Text TooltipButtonProfile = u"TooltipButtonProfile";
 
+// The live link: the source chosen when the profile window opens, and where
+// each simulator answers.
+inline const Text SimSource = u"SimSource";
+inline const Text SimFlightGear = u"SimFlightGear";
+inline const Text SimXPlane = u"SimXPlane";
+
 } // namespace keys

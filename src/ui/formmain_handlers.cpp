@@ -64,6 +64,7 @@ void Form_Load() {
 }
 
 void Form_Unload() {
+    FormProfil::Schliessen(); // the live link ends with the program
     tools::trap(u"Form_Unload", [] {
         if (init::StoredPlaceKept(MainForm->left(), MainForm->top()))
             return; // not moved since it opened away from a place no monitor shows

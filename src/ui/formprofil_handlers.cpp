@@ -1,6 +1,7 @@
 #include "ui/formprofil_handlers.h"
 
 #include "app/globals.h"
+#include "app/simlink.h"
 #include "base/controls.h"
 #include "base/errors.h"
 #include "base/numbers.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace FormProfil {
@@ -31,8 +33,11 @@ bool g_filling = false;
 double g_maxDescent = 3000;
 double g_maxClimb = 3000;
 std::vector<Text> g_notes; // values of the settings file that could not be read
+std::vector<Text> g_linkNotes; // the same for the link's keys, read once
 // The direction the fields were last filled for: nothing before the first fill.
 std::optional<bool> g_approach;
+// The last computation's plan distance D, in a descent that has no error.
+std::optional<double> g_todDistance;
 
 // A profile key: its built-in value, and whether it may be negative.
 // A profile key: its built-in value, and what it takes. A value outside
@@ -319,7 +324,161 @@ void applyTexts() {
         MainForm->setToolTip(u"pbProfil", tip);
 }
 
+
+// The live link: the source and its host, read from the settings when the
+// window first opens, and the state of the rounds.
+struct Live {
+    simlink::Endpoint flightGear{"127.0.0.1", 5500};
+    simlink::Endpoint xPlane{"127.0.0.1", 49000};
+    std::unique_ptr<simlink::Link> link;
+    // What the fields last got from the link, as written.
+    Text altitude, distance, groundSpeed;
+    // The previous round's distance, for the TOD crossing.
+    std::optional<double> previousDistance;
+    bool pausedAtTod = false;
+};
+Live g_live;
+
+const char16_t* const SimEntries[] = {u"aus", u"FlightGear", u"X-Plane"};
+const Text AltitudeField = u"p_jetzt_hoehe", DistanceField = u"p_jetzt_entfernung",
+           SpeedField = u"p_hilfe_gs";
+
+void showStatus() {
+    ProfilForm->setText(u"p_simstatus", simlink::statusText(g_live.link.get(), g_live.pausedAtTod));
+}
+
+// Which fields the link fills now: read-only while it does.
+void markDelivered(bool altitudeAndSpeed, bool distance) {
+    ProfilForm->setReadOnly(AltitudeField, altitudeAndSpeed);
+    ProfilForm->setReadOnly(SpeedField, altitudeAndSpeed);
+    ProfilForm->setReadOnly(DistanceField, distance);
+}
+
+void stopLink() {
+    g_live.link.reset();
+    g_live.previousDistance.reset();
+    g_live.pausedAtTod = false;
+    g_live.altitude.clear();
+    g_live.distance.clear();
+    g_live.groundSpeed.clear();
+    if (ProfilForm)
+        markDelivered(false, false);
+}
+
+// Writes what changed after rounding and computes once, as one keystroke would.
+void takeRound(const simlink::Values& v) {
+    const Text altitude = numbers::intText(10 * std::llround(std::nearbyint(v.altitude / 10)));
+    const Text speed = numbers::intText(std::llround(std::nearbyint(v.groundSpeed)));
+    std::optional<double> distance;
+    Text distanceText;
+    if (v.distance) {
+        const long long tenths = std::llround(std::nearbyint(*v.distance * 10));
+        distance = tenths / 10.0;
+        distanceText = numbers::intText(tenths / 10) + numbers::format().decimal +
+                       numbers::intText(tenths % 10);
+    }
+    const bool changed = altitude != g_live.altitude || speed != g_live.groundSpeed ||
+                         (distance && distanceText != g_live.distance);
+    if (changed) {
+        g_live.pausedAtTod = false; // the simulator runs again
+        g_filling = true;
+        if (altitude != g_live.altitude)
+            ProfilForm->setText(AltitudeField, g_live.altitude = altitude);
+        if (distance && distanceText != g_live.distance)
+            ProfilForm->setText(DistanceField, g_live.distance = distanceText);
+        if (speed != g_live.groundSpeed)
+            ProfilForm->setText(SpeedField, g_live.groundSpeed = speed);
+        g_filling = false;
+        Berechne();
+    }
+    markDelivered(true, distance.has_value());
+    if (!distance)
+        g_live.distance.clear(); // a later route's distance is written anew
+    // Reaching the top of descent: the previous round was before it, this one is not.
+    const std::optional<double> previous = g_live.previousDistance;
+    g_live.previousDistance = distance;
+    if (distance && previous && g_todDistance && *previous > *g_todDistance &&
+        *distance <= *g_todDistance) {
+        platform::System->beep();
+        if (ProfilForm->isChecked(u"p_anhalten")) {
+            g_live.link->pause();
+            ProfilForm->setChecked(u"p_anhalten", false); // resuming must not pause again
+            g_live.pausedAtTod = true;
+        }
+    }
+    showStatus();
+}
+
+void linkStateChanged() {
+    if (g_live.link && g_live.link->state() != simlink::State::Delivering)
+        markDelivered(false, false);
+    showStatus();
+}
+
+void startLink(simlink::Source source) {
+    stopLink();
+    ProfilForm->setEnabled(u"p_anhalten", source != simlink::Source::Off);
+    if (source != simlink::Source::Off && platform::System) {
+        const simlink::Endpoint& at =
+            source == simlink::Source::FlightGear ? g_live.flightGear : g_live.xPlane;
+        g_live.link = std::make_unique<simlink::Link>(source, at, *platform::System, takeRound,
+                                                      linkStateChanged);
+    }
+    showStatus();
+}
+
+simlink::Source chosenSource() {
+    const int i = ProfilForm->listIndex(u"p_sim");
+    return i == 1 ? simlink::Source::FlightGear
+                  : i == 2 ? simlink::Source::XPlane : simlink::Source::Off;
+}
+
+// The link's keys, once, as the window is made; then the source they name.
+void readLinkSettings() {
+    g_linkNotes.clear();
+    auto raw = [](const Text& key) {
+        return api::API_GetProfileString(globals::IniFile, keys::Common, key);
+    };
+    auto bad = [](const Text& key) {
+        g_linkNotes.push_back(keys::IniFileName + u": [" + keys::Common + u"] " + key +
+                              u" ungültig, Vorgabe verwendet");
+    };
+    g_live = Live();
+    for (auto [key, endpoint] : {std::pair{&keys::SimFlightGear, &g_live.flightGear},
+                                 std::pair{&keys::SimXPlane, &g_live.xPlane}}) {
+        const Text value = raw(*key);
+        if (value.empty())
+            continue;
+        if (const std::optional<simlink::Endpoint> e = simlink::endpointOf(value))
+            *endpoint = *e;
+        else
+            bad(*key);
+    }
+    for (const char16_t* entry : SimEntries)
+        ProfilForm->listAdd(u"p_sim", entry);
+    simlink::Source source = simlink::Source::Off;
+    if (const Text value = raw(keys::SimSource); !value.empty()) {
+        if (const std::optional<simlink::Source> s = simlink::sourceNamed(value))
+            source = *s;
+        else
+            bad(keys::SimSource);
+    }
+    ProfilForm->setListIndex(u"p_sim", static_cast<int>(source));
+    ProfilForm->setEnabled(u"p_anhalten", source != simlink::Source::Off);
+}
+
 } // namespace
+
+void p_sim_Click() {
+    if (ProfilForm && !g_filling)
+        startLink(chosenSource());
+}
+
+void Schliessen() {
+    stopLink();
+    if (ProfilForm)
+        showStatus();
+}
 
 void Eingabe_Change() {
     Berechne();
@@ -341,6 +500,9 @@ void Berechne() {
         // No box from this window: the error shows where its messages do.
         result.error = flugprofil::Message{flugprofil::Code::E0, tools::errorText(e.number)};
     }
+    g_todDistance.reset();
+    if (!result.error && result.descent)
+        g_todDistance = result.distance;
     if (result.error) {
         message = u"Fehler: " + result.error->text;
         result.lines.clear();
@@ -350,6 +512,8 @@ void Berechne() {
         for (const flugprofil::Message& w : result.warnings)
             notes.push_back(u"Hinweis: " + w.text);
         for (const Text& n : g_notes)
+            notes.push_back(u"Hinweis: " + n);
+        for (const Text& n : g_linkNotes)
             notes.push_back(u"Hinweis: " + n);
         message = joined(notes);
     }
@@ -397,9 +561,14 @@ void Anzeigen() {
                 return;
             applyTexts();
             g_approach.reset();
+            g_filling = true; // the link starts once the fields are filled
+            readLinkSettings();
+            g_filling = false;
             Uebernehmen();
         }
         ProfilForm->show();
+        if (!g_live.link && chosenSource() != simlink::Source::Off)
+            startLink(chosenSource());
     });
 }
 

@@ -30,4 +30,12 @@ void Uebernehmen();
 // and the picture.
 void Berechne();
 
+// The user picked an entry of p_sim: the live link starts with that
+// source, or stops for "aus".
+void p_sim_Click();
+
+// The window closes (it is only hidden) or the program ends: the link
+// stops; reopening the window starts it again with the chosen source.
+void Schliessen();
+
 } // namespace FormProfil

@@ -119,12 +119,16 @@ const Control FormProfilControls[] = {
     {"p_jetzt_entfernung", Kind::Field, "", "Entfernung bis zum Zielpunkt (Sinkflug) oder bis zur Zielhöhe (Steigflug)", px(180, 454, 64, 21), W, None, nullptr, nullptr, {nullptr, "TooltipProfileNowDistance"}, {"LabelProfileNowDistance", nullptr}},
     {"LabelProfileHelperGs", Kind::Label, "GS für 3°-&Hilfe kt:", nullptr, px(8, 483, 168, 17), W, None, nullptr, "p_hilfe_gs", {"LabelProfileHelperGs", nullptr}, {nullptr, nullptr}},
     {"p_hilfe_gs", Kind::Field, "", "Grundgeschwindigkeit für die 3°-Faustregeln; leer: GS am unteren Ende", px(180, 480, 64, 21), W, None, nullptr, nullptr, {nullptr, "TooltipProfileHelperGs"}, {"LabelProfileHelperGs", nullptr}},
+    {"LabelProfileSim", Kind::Label, "Sim&ulator:", nullptr, px(8, 603, 168, 17), W, GroupStart, nullptr, "p_sim", {"LabelProfileSim", nullptr}, {nullptr, nullptr}},
+    {"p_sim", Kind::List, "", "Simulator, aus dem Höhe, Restentfernung und GS der Jetzt-Felder kommen", px(180, 600, 144, 21), W, None, nullptr, nullptr, {nullptr, "TooltipProfileSim"}, {"LabelProfileSim", nullptr}},
+    {"p_anhalten", Kind::Check, "Am TOD anhalten", "hält den Simulator an, sobald die Restentfernung den TOD erreicht", px(8, 626, 236, 21), W, None, nullptr, nullptr, {"LabelProfilePause", "TooltipProfilePause"}, {nullptr, nullptr}},
+    {"p_simstatus", Kind::Label, "", nullptr, px(8, 652, 316, 17), W, NoKeyTarget, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"p_meldung", Kind::Label, "", nullptr, px(8, 512, 316, 80), W, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"LabelProfileResult", Kind::Label, "Erge&bnis:", nullptr, px(336, 8, 120, 17), W, None, nullptr, "p_ergebnis", {"LabelProfileResult", nullptr}, {nullptr, nullptr}},
     {"p_ergebnis", Kind::Output, "", "Profil, Bänder und Gate-Tabelle; markieren und kopieren mit Strg+C", px(336, 26, 696, 364), W, GroupStart, nullptr, nullptr, {nullptr, "TooltipProfileResult"}, {"LabelProfileResult", nullptr}},
     // The now and TOD lines again, read without scrolling the result.
     {"p_jetzt", Kind::Label, "", nullptr, px(336, 394, 696, 34), Font::Bold, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
-    {"p_bild", Kind::Picture, "", "Höhe über der Entfernung", px(336, 432, 696, 160), W, None, nullptr, nullptr, {nullptr, "TooltipProfilePicture"}, {nullptr, nullptr}},
+    {"p_bild", Kind::Picture, "", "Höhe über der Entfernung", px(336, 432, 696, 236), W, None, nullptr, nullptr, {nullptr, "TooltipProfilePicture"}, {nullptr, nullptr}},
 };
 
 // clang-format on
@@ -143,7 +147,7 @@ const Growth FormProfilGrowth[] = {
 const Window FormProfilWindow{"FormProfil",
                               "Sinkflug- und Steigflugprofil",
                               15600,
-                              9000,
+                              10140,
                               FormProfilControls,
                               std::size(FormProfilControls),
                               true,
@@ -219,13 +223,18 @@ const Window& formProfil() {
 }
 
 // Every input of the profile window recomputes it: its fields, check boxes
-// and options, from the rows.
+// and options, from the rows; the simulator list starts the live link.
 const Wiring& formProfilWiring() {
     static const std::vector<Wire> wires = [] {
         std::vector<Wire> w;
-        for (const Control& c : FormProfilWindow)
-            if (c.kind == Kind::Field || c.kind == Kind::Check || c.kind == Kind::Option)
+        for (const Control& c : FormProfilWindow) {
+            const bool link = sameName(c.name, u"p_anhalten"); // read at the TOD alone
+            if (sameName(c.name, u"p_sim"))
+                w.push_back({c.name, FormProfil::p_sim_Click});
+            else if (!link &&
+                     (c.kind == Kind::Field || c.kind == Kind::Check || c.kind == Kind::Option))
                 w.push_back({c.name, FormProfil::Eingabe_Change});
+        }
         return w;
     }();
     static const Wiring wiring{wires.data(), wires.size()};

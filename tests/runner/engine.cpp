@@ -6,6 +6,7 @@
 #include "recordingplatform.h"
 #include "settings/api.h"
 #include "ui/formmain_handlers.h"
+#include "ui/formprofil_handlers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -96,7 +97,13 @@ const char* const KnownWords[] = {"locale",
                                   "expect-checked",
                                   "expect-unknown",
                                   "expect-lines",
-                                  "close-profile"};
+                                  "close-profile",
+                                  "source",
+                                  "sim",
+                                  "sim-silent",
+                                  "sim-garbage",
+                                  "expect-paused",
+                                  "expect-readonly"};
 
 bool known(const std::string& word) {
     return std::any_of(std::begin(KnownWords), std::end(KnownWords),
@@ -314,6 +321,7 @@ public:
                        [this] { return m_driver->makeProfile(); });
     }
     ~Run() {
+        FormProfil::Schliessen(); // the link's transports are the platform's
         globals::reset(nullptr, nullptr);
         m_driver.reset();
         std::error_code ec;
@@ -689,7 +697,64 @@ void Run::execute(const Command& c) {
         api::API_WriteProfileString(globals::IniFile, text(part(p, 0)), text(part(p, 1)),
                                     text(join(p, 2, p.size(), " | ")));
     };
+    // The live link on the platform's stand-in simulator: one round is the
+    // ticker's 500 ms and the answers it asks for (X-Plane sends first).
+    const auto round = [&] {
+        Controls* profile = m_driver->profile();
+        const bool xplane = profile && profile->listIndex(u"p_sim") == 2;
+        if (xplane)
+            m_platform->sim.answer();
+        m_platform->advance(500);
+        if (!xplane)
+            m_platform->sim.answer();
+    };
+    const auto onSource = [&] {
+        static const char* const names[] = {"aus", "FlightGear", "X-Plane"};
+        for (int i = 0; i < 3; ++i)
+            if (r == names[i] && has(c, "p_sim"))
+                return m_driver->pick(u"p_sim", i);
+        fail(c, "aus, FlightGear or X-Plane", r);
+    };
+    const auto onSim = [&] {
+        auto value = [&](size_t i) -> std::optional<double> {
+            const std::string a = part(args, i);
+            if (a == "-")
+                return std::nullopt;
+            return toNumber(a);
+        };
+        StandInSim& sim = m_platform->sim;
+        sim.altitude = value(0);
+        sim.distance = value(1);
+        sim.groundSpeed = value(2);
+        sim.verticalSpeed = value(3);
+        sim.answering = true;
+        round();
+    };
+    const auto onSimSilent = [&] {
+        m_platform->sim.answering = false;
+        for (int i = 0; i < 7; ++i)
+            round();
+    };
+    const auto onSimGarbage = [&] {
+        m_platform->sim.answering = true;
+        m_platform->sim.garbage = true;
+        round();
+    };
+    const auto onExpectPaused = [&] {
+        check(c, "paused", r, m_platform->sim.paused ? "yes" : "no");
+    };
+    const auto onExpectReadonly = [&] {
+        if (has(c, part(args, 0)))
+            check(c, part(args, 0) + " read-only", part(args, 1),
+                  of(part(args, 0)).isReadOnly(text::fromUtf8(part(args, 0))) ? "yes" : "no");
+    };
     const std::pair<const char*, std::function<void()>> handlers[] = {
+        {"source", onSource},
+        {"sim", onSim},
+        {"sim-silent", onSimSilent},
+        {"sim-garbage", onSimGarbage},
+        {"expect-paused", onExpectPaused},
+        {"expect-readonly", onExpectReadonly},
         {"locale", onLocale},
         {"screen", onScreen},
         {"file", onFile},

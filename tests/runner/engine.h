@@ -41,6 +41,8 @@ public:
     virtual void spin(bool up) = 0;
     // The user picks entry `index` of the aircraft list.
     virtual void choose(int index) = 0;
+    // The user picks entry `index` of that drop-down list (either window's).
+    virtual void pick(const Text& list, int index) = 0;
     // The user moves the window's outer left and top edge there, in twips.
     virtual void move(double left, double top) = 0;
     // The user closes the window (its unload handler runs).

@@ -66,6 +66,10 @@ public:
         if (auto* l = widget<QComboBox>(u"flugzeug"))
             l->setCurrentIndex(index);
     }
+    void pick(const Text& list, int index) override {
+        if (auto* l = widget<QComboBox>(list))
+            l->setCurrentIndex(index);
+    }
     void move(double left, double top) override {
         m_window.move(static_cast<int>(std::lround(left / TwipsPerPixel)),
                       static_cast<int>(std::lround(top / TwipsPerPixel)));

@@ -107,6 +107,15 @@ public:
         SendMessageW(m_window.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
     }
+    void pick(const Text& name, int index) override {
+        Win32Window* w = windowOf(name);
+        HWND list = w ? w->control(name) : nullptr;
+        if (!list || SendMessageW(list, CB_GETCURSEL, 0, 0) == index)
+            return;
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(w->hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+    }
     void move(double left, double top) override {
         const double twipsPerPixel = win32::twipsPerPixel(win32::systemDpi());
         SetWindowPos(m_window.hwnd(), nullptr, static_cast<int>(std::lround(left / twipsPerPixel)),

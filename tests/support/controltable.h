@@ -26,6 +26,8 @@ public:
     void select(const Text& name) override;
     bool isEnabled(const Text& name) const override { return entry(name).enabled; }
     void setEnabled(const Text& name, bool enabled) override { entry(name).enabled = enabled; }
+    bool isReadOnly(const Text& name) const override { return entry(name).readOnly; }
+    void setReadOnly(const Text& name, bool on) override { entry(name).readOnly = on; }
     bool isChecked(const Text& name) const override { return entry(name).selected; }
     void setChecked(const Text& name, bool checked) override;
     void setPlot(const Text& name, const Plot& plot) override;
@@ -63,6 +65,7 @@ private:
         Text tooltip;
         bool visible = true;
         bool enabled = true;
+        bool readOnly = false;
         bool selected = false; // an option's or a check box's state
         layout::Kind kind = layout::Kind::Label;
         const layout::Wire* wire = nullptr; // what its change or click runs

@@ -8,6 +8,8 @@
 #include "shell/posix/posixfiles.h"
 #endif
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -100,4 +102,218 @@ void RecordingPlatform::setCurrentDir(const Text& dir) {
     if (dir.empty())
         err::raise(err::PathNotFound);
     cwd = dir;
+}
+
+// The stand-in simulator.
+
+struct StandInSim::Http : HttpTransport {
+    Http(StandInSim& s, size_t limit, std::function<void(const HttpReply&)> reply)
+        : sim(s), maxBytes(limit), onReply(std::move(reply)) {
+        sim.https.push_back(this);
+    }
+    ~Http() override { sim.https.erase(std::find(sim.https.begin(), sim.https.end(), this)); }
+    void request(const std::string& path, const std::string* body) override {
+        sim.requests.push_back(body ? "POST " + path + " " + *body : "GET " + path);
+        pending = Request{path, body ? std::optional<std::string>(*body) : std::nullopt};
+    }
+    void cancel() override { pending.reset(); }
+
+    struct Request {
+        std::string path;
+        std::optional<std::string> body;
+    };
+    StandInSim& sim;
+    size_t maxBytes;
+    std::function<void(const HttpReply&)> onReply;
+    std::optional<Request> pending;
+};
+
+struct StandInSim::Udp : DatagramTransport {
+    Udp(StandInSim& s, size_t limit, std::function<void(const std::string&)> datagram)
+        : sim(s), maxBytes(limit), onDatagram(std::move(datagram)) {
+        sim.udps.push_back(this);
+    }
+    ~Udp() override { sim.udps.erase(std::find(sim.udps.begin(), sim.udps.end(), this)); }
+    void send(const std::string& bytes) override {
+        if (bytes.size() == 413 && bytes.compare(0, 5, std::string("RREF", 5)) == 0) {
+            auto word = [&](size_t at) {
+                uint32_t u = 0;
+                for (int i = 3; i >= 0; --i)
+                    u = (u << 8) | static_cast<unsigned char>(bytes[at + i]);
+                return static_cast<int32_t>(u);
+            };
+            const std::string name = bytes.substr(13).c_str();
+            if (word(5) > 0)
+                sim.subscribed[word(9)] = name;
+            else
+                sim.subscribed.erase(word(9));
+        } else if (bytes == std::string("CMND", 5) + "sim/operation/pause_on") {
+            sim.paused = true;
+        }
+    }
+    StandInSim& sim;
+    size_t maxBytes;
+    std::function<void(const std::string&)> onDatagram;
+};
+
+namespace {
+
+std::string jsonNumber(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+// A property's answer as FlightGear's web server writes it.
+std::string propertyJson(const std::string& path, const std::string& value, const char* type) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return R"({"path":")" + path + R"(","name":")" + name + R"(","value":)" + value +
+           R"(,"type":")" + type + R"(","index":0,"nChildren":0})";
+}
+
+void putWord(std::string& out, uint32_t u) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+bool StandInSim::waiting() const {
+    return std::any_of(https.begin(), https.end(), [](const Http* h) { return h->pending; });
+}
+
+void StandInSim::answer() {
+    // FlightGear: each answer may ask the next property; answer until none waits.
+    for (int guard = 0; guard < 100 && answering && waiting(); ++guard) {
+        for (Http* h : std::vector<Http*>(https)) {
+            if (!h->pending)
+                continue;
+            const Http::Request r = *h->pending;
+            h->pending.reset();
+            HttpReply reply;
+            if (refusing) {
+                reply.refused = true;
+                h->onReply(reply);
+                return;
+            }
+            reply.answered = true;
+            reply.status = 200;
+            const std::string property = r.path.substr(5); // after "/json"
+            if (r.body) {
+                if ((property == "/sim/freeze/master" || property == "/sim/freeze/clock") &&
+                    r.body->find("true") != std::string::npos)
+                    paused = true;
+                reply.body = "{}";
+            } else if (garbage) {
+                garbage = false;
+                reply.body = "<html><body>Hallo</body></html>";
+            } else if (nextBody) {
+                reply.body = *nextBody;
+                nextBody.reset();
+            } else {
+                std::optional<std::string> value;
+                const char* type = "double";
+                if (property == "/instrumentation/altimeter/indicated-altitude-ft" && altitude)
+                    value = jsonNumber(*altitude);
+                else if (property == "/velocities/groundspeed-kt" && groundSpeed)
+                    value = jsonNumber(*groundSpeed);
+                else if (property == "/velocities/vertical-speed-fps" && verticalSpeed)
+                    value = jsonNumber(*verticalSpeed / 60);
+                else if (property == "/autopilot/route-manager/active")
+                    value = distance ? "true" : "false", type = "bool";
+                else if (property == "/autopilot/route-manager/distance-remaining-nm" && distance)
+                    value = jsonNumber(*distance);
+                if (value)
+                    reply.body = propertyJson(property, *value, type);
+                else
+                    reply.status = 404;
+            }
+            if (reply.body.size() > h->maxBytes) { // the transport drops what is too long
+                reply = HttpReply();
+            }
+            h->onReply(reply);
+        }
+    }
+    if (!answering || refusing)
+        return;
+    for (Udp* u : std::vector<Udp*>(udps)) {
+        std::string packet;
+        if (garbage) {
+            garbage = false;
+            packet = std::string("RREF,\x01\x02", 7);
+        } else if (nextBody) {
+            packet = *nextBody;
+            nextBody.reset();
+        } else {
+            packet = "RREF,";
+            for (const auto& [index, name] : subscribed) {
+                std::optional<double> v;
+                if (name == "sim/cockpit2/gauges/indicators/altitude_ft_pilot")
+                    v = altitude;
+                else if (name == "sim/flightmodel/position/groundspeed" && groundSpeed)
+                    v = *groundSpeed * 1852.0 / 3600.0;
+                else if (name == "sim/cockpit2/gauges/indicators/vvi_fpm_pilot")
+                    v = verticalSpeed;
+                if (!v)
+                    continue;
+                const float f = static_cast<float>(*v);
+                uint32_t bits;
+                std::memcpy(&bits, &f, sizeof bits);
+                putWord(packet, static_cast<uint32_t>(index));
+                putWord(packet, bits);
+            }
+        }
+        if (packet.size() > u->maxBytes + 1)
+            packet.resize(u->maxBytes + 1);
+        u->onDatagram(packet);
+    }
+}
+
+std::unique_ptr<HttpTransport>
+RecordingPlatform::openHttp(const std::string& host, int port, size_t maxBytes,
+                            std::function<void(const HttpReply&)> onReply) {
+    sim.contacted.push_back(host + ":" + std::to_string(port));
+    return std::make_unique<StandInSim::Http>(sim, maxBytes, std::move(onReply));
+}
+
+std::unique_ptr<DatagramTransport>
+RecordingPlatform::openDatagram(const std::string& host, int port, size_t maxBytes,
+                                std::function<void(const std::string&)> onDatagram) {
+    sim.contacted.push_back(host + ":" + std::to_string(port));
+    return std::make_unique<StandInSim::Udp>(sim, maxBytes, std::move(onDatagram));
+}
+
+struct RecordingPlatform::Tick : Ticker {
+    Tick(RecordingPlatform& p, int ms, std::function<void()> f)
+        : platform(p), period(ms), due(p.clock + ms), tick(std::move(f)) {
+        platform.tickers.push_back(this);
+    }
+    ~Tick() override {
+        platform.tickers.erase(std::find(platform.tickers.begin(), platform.tickers.end(), this));
+    }
+    RecordingPlatform& platform;
+    int period;
+    int64_t due;
+    std::function<void()> tick;
+};
+
+std::unique_ptr<Ticker> RecordingPlatform::startTicker(int milliseconds,
+                                                       std::function<void()> tick) {
+    return std::make_unique<Tick>(*this, milliseconds, std::move(tick));
+}
+
+void RecordingPlatform::advance(int64_t milliseconds) {
+    const int64_t until = clock + milliseconds;
+    for (;;) {
+        Tick* next = nullptr;
+        for (Tick* t : tickers)
+            if (t->due <= until && (!next || t->due < next->due))
+                next = t;
+        if (!next)
+            break;
+        clock = next->due;
+        next->due += next->period;
+        next->tick(); // may end this ticker or start another
+    }
+    clock = until;
 }

@@ -5,7 +5,45 @@
 
 #include "base/platform.h"
 
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
+
+// A stand-in simulator under the live link's transports, so that no
+// simulator is needed: it answers FlightGear's property reads and sends
+// X-Plane's RREF answers from the values a test gives it, when the test
+// lets it (answer()), and records what the link sent.
+class StandInSim {
+public:
+    // The values in the window's units; nothing: the simulator gives none
+    // (FlightGear: the property is missing, or for the distance no active
+    // route; X-Plane never gives a distance).
+    std::optional<double> altitude, distance, groundSpeed, verticalSpeed;
+    bool answering = true; // false: the requests stay unanswered
+    bool refusing = false; // nothing listens: each request is refused
+    bool garbage = false;  // the next answer is unreadable
+    // A read's answer in place of the property's, once (FlightGear) or as
+    // the next datagram (X-Plane).
+    std::optional<std::string> nextBody;
+
+    // What reached it.
+    bool paused = false; // a pause request or command
+    std::vector<std::string> contacted; // "host:port" of every transport opened
+    std::vector<std::string> requests;  // FlightGear: "GET path", "POST path body"
+    std::map<int, std::string> subscribed; // X-Plane: index -> dataref, frequency > 0
+
+    // Answers every request waiting (FlightGear), and sends X-Plane one
+    // answer with every subscribed value.
+    void answer();
+    bool waiting() const;
+
+    // The transports' ends, kept while they are open.
+    struct Http;
+    struct Udp;
+    std::vector<Http*> https;
+    std::vector<Udp*> udps;
+};
 
 class RecordingPlatform : public Platform {
 public:
@@ -54,6 +92,21 @@ public:
     void launch(const Text& prefix, const Text& path, int showMode) override {
         launches.push_back({prefix, path, showMode, cwd});
     }
+    std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
+                                            std::function<void(const HttpReply&)> onReply) override;
+    std::unique_ptr<DatagramTransport>
+    openDatagram(const std::string& host, int port, size_t maxBytes,
+                 std::function<void(const std::string&)> onDatagram) override;
+    std::unique_ptr<Ticker> startTicker(int milliseconds, std::function<void()> tick) override;
+    int64_t steadyMilliseconds() const override { return clock; }
+
+    // Moves the clock on, running each ticker as often as it falls due.
+    void advance(int64_t milliseconds);
+
+    StandInSim sim;
+    int64_t clock = 0;
+    struct Tick;
+    std::vector<Tick*> tickers;
 
     Text programDir;
     numbers::NumberFormat format{u",", u"-"}; // a German user's

@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "shell/posix/posixfiles.h"
 #include "shell/qt/qtext.h"
+#include "shell/qt/qtnet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <chrono>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -216,4 +218,25 @@ void QtPlatform::launch(const Text& prefix, const Text& path, int showMode) {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+}
+
+std::unique_ptr<HttpTransport> QtPlatform::openHttp(const std::string& host, int port,
+                                                    size_t maxBytes,
+                                                    std::function<void(const HttpReply&)> onReply) {
+    return qtnet::openHttp(host, port, maxBytes, std::move(onReply));
+}
+
+std::unique_ptr<DatagramTransport>
+QtPlatform::openDatagram(const std::string& host, int port, size_t maxBytes,
+                         std::function<void(const std::string&)> onDatagram) {
+    return qtnet::openDatagram(host, port, maxBytes, std::move(onDatagram));
+}
+
+std::unique_ptr<Ticker> QtPlatform::startTicker(int milliseconds, std::function<void()> tick) {
+    return qtnet::startTicker(milliseconds, std::move(tick));
+}
+
+int64_t QtPlatform::steadyMilliseconds() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

@@ -4,6 +4,7 @@
 #include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
 #include "ui/formmain_handlers.h"
+#include "ui/formprofil_handlers.h"
 #include "ui/layout.h"
 
 #include <QButtonGroup>
@@ -459,10 +460,12 @@ void QtWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void QtWindow::closeEvent(QCloseEvent* event) {
-    if (!m_form.hidesOnClose)
+    if (!m_form.hidesOnClose) {
         FormMain::Form_Unload();
-    else
+    } else {
         m_reopenAt = frameGeometry().topLeft(); // where it reopens
+        FormProfil::Schliessen();
+    }
     event->accept(); // a second window is only hidden, and keeps its entries
 }
 
@@ -688,6 +691,18 @@ bool QtWindow::isEnabled(const Text& name) const {
 
 void QtWindow::setEnabled(const Text& name, bool enabled) {
     need(name)->setEnabled(enabled);
+}
+
+bool QtWindow::isReadOnly(const Text& name) const {
+    auto* field = qobject_cast<QLineEdit*>(need(name));
+    return field && field->isReadOnly();
+}
+
+void QtWindow::setReadOnly(const Text& name, bool readOnly) {
+    auto* field = qobject_cast<QLineEdit*>(need(name));
+    if (!field)
+        err::raise(err::NoSuchControl);
+    field->setReadOnly(readOnly);
 }
 
 bool QtWindow::isChecked(const Text& name) const {

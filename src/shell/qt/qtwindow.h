@@ -40,6 +40,8 @@ public:
     void select(const Text& name) override;
     bool isEnabled(const Text& name) const override;
     void setEnabled(const Text& name, bool enabled) override;
+    bool isReadOnly(const Text& name) const override;
+    void setReadOnly(const Text& name, bool readOnly) override;
     bool isChecked(const Text& name) const override;
     void setChecked(const Text& name, bool checked) override;
     void setPlot(const Text& name, const Plot& plot) override;

@@ -3,8 +3,9 @@ add_library(glidwerk_qt STATIC
     shell/qt/qtwindow.cpp
     shell/qt/qtplatform.cpp
     shell/qt/plotview.cpp
+    shell/qt/qtnet.cpp
 )
-target_link_libraries(glidwerk_qt PUBLIC glidwerk_core glidwerk_files Qt6::Widgets)
+target_link_libraries(glidwerk_qt PUBLIC glidwerk_core glidwerk_files Qt6::Widgets Qt6::Network)
 
 add_executable(glidwerk shell/qt/main.cpp)
 target_link_libraries(glidwerk PRIVATE glidwerk_qt)
