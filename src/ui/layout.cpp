@@ -228,11 +228,9 @@ const Wiring& formProfilWiring() {
     static const std::vector<Wire> wires = [] {
         std::vector<Wire> w;
         for (const Control& c : FormProfilWindow) {
-            const bool link = sameName(c.name, u"p_anhalten"); // read at the TOD alone
             if (sameName(c.name, u"p_sim"))
                 w.push_back({c.name, FormProfil::p_sim_Click});
-            else if (!link &&
-                     (c.kind == Kind::Field || c.kind == Kind::Check || c.kind == Kind::Option))
+            else if (c.kind == Kind::Field || c.kind == Kind::Check || c.kind == Kind::Option)
                 w.push_back({c.name, FormProfil::Eingabe_Change});
         }
         return w;

@@ -203,9 +203,15 @@ TEST_P(QtLayout, EachControlsEventReachesItsWire) {
         case layout::Kind::Spinner:
             static_cast<QScrollBar*>(w)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
             break;
-        case layout::Kind::List:
-            static_cast<QComboBox*>(w)->setCurrentIndex(1);
+        case layout::Kind::List: {
+            auto* list = static_cast<QComboBox*>(w);
+            while (list->count() < 2) // the program fills the lists at start
+                list->addItem(QStringLiteral("x"));
+            list->setCurrentIndex(0);
+            raised.clear();
+            list->setCurrentIndex(1);
             break;
+        }
         case layout::Kind::Option: {
             auto* b = static_cast<QRadioButton*>(w);
             if (b->isChecked()) {

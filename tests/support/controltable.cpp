@@ -96,13 +96,13 @@ void ControlTable::setSpinnerValue(const Text&, int value) {
     layout::raise(*entry(u"VScrollRate").wire);
 }
 
-void ControlTable::setListIndex(const Text&, int index) {
+void ControlTable::setListIndex(const Text& name, int index) {
     if (index < -1 || index >= static_cast<int>(m_list.size()))
         err::raise(err::InvalidPropertyValue);
     const bool changed = index != m_listIndex;
     m_listIndex = index;
-    if (changed && index >= 0)
-        layout::raise(*entry(u"flugzeug").wire);
+    if (changed && index >= 0 && entry(name).wire)
+        layout::raise(*entry(name).wire);
 }
 
 void ControlTable::setFocus(const Text& name) {

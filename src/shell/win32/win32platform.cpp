@@ -1,4 +1,5 @@
 #include "shell/win32/win32platform.h"
+#include "shell/win32/win32net.h"
 
 #include "base/errors.h"
 #include "shell/win32/dpi.h"
@@ -455,4 +456,20 @@ void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
             err::raise(err::FileNotFound);
         err::raise(err::OpenerFailed);
     }
+}
+
+std::unique_ptr<HttpTransport> Win32Platform::openHttp(const std::string& host, int port,
+                                                       size_t maxBytes,
+                                                       std::function<void(const HttpReply&)> onReply) {
+    return win32net::openHttp(host, port, maxBytes, std::move(onReply));
+}
+
+std::unique_ptr<DatagramTransport>
+Win32Platform::openDatagram(const std::string& host, int port, size_t maxBytes,
+                            std::function<void(const std::string&)> onDatagram) {
+    return win32net::openDatagram(host, port, maxBytes, std::move(onDatagram));
+}
+
+std::unique_ptr<Ticker> Win32Platform::startTicker(int milliseconds, std::function<void()> tick) {
+    return win32net::startTicker(milliseconds, std::move(tick));
 }

@@ -42,6 +42,13 @@ public:
     Text currentDir() const override;
     void setCurrentDir(const Text& dir) override;
     void launch(const Text& prefix, const Text& path, int showMode) override;
+    std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
+                                            std::function<void(const HttpReply&)> onReply) override;
+    std::unique_ptr<DatagramTransport>
+    openDatagram(const std::string& host, int port, size_t maxBytes,
+                 std::function<void(const std::string&)> onDatagram) override;
+    std::unique_ptr<Ticker> startTicker(int milliseconds, std::function<void()> tick) override;
+    int64_t steadyMilliseconds() const override { return static_cast<int64_t>(GetTickCount64()); }
 
     // The window that owns the message boxes.
     HWND owner = nullptr;

@@ -8,6 +8,7 @@
 #include "shell/win32/plotview.h"
 #include "shell/win32/wtext.h"
 #include "ui/formmain_handlers.h"
+#include "ui/formprofil_handlers.h"
 #include "ui/layout.h"
 
 #include <algorithm>
@@ -636,7 +637,7 @@ void Win32Window::build() {
             break;
         case layout::Kind::Field:
             n.windowClass = L"EDIT";
-            style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER;
+            style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | (n.readOnly ? ES_READONLY : 0);
             break;
         case layout::Kind::Option:
             n.windowClass = L"BUTTON";
@@ -910,6 +911,19 @@ void Win32Window::select(const Text& name) {
 
 bool Win32Window::isEnabled(const Text& name) const {
     return entry(name).enabled;
+}
+
+bool Win32Window::isReadOnly(const Text& name) const {
+    return entry(name).readOnly;
+}
+
+void Win32Window::setReadOnly(const Text& name, bool readOnly) {
+    Named& n = entry(name);
+    if (n.kind != Kind::Field)
+        err::raise(err::NoSuchControl);
+    n.readOnly = readOnly;
+    if (n.hwnd)
+        SendMessageW(n.hwnd, EM_SETREADONLY, readOnly, 0);
 }
 
 void Win32Window::setEnabled(const Text& name, bool enabled) {
@@ -1366,6 +1380,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         if (m_form.hidesOnClose) { // it keeps its entries until the program ends
             ShowWindow(m_hwnd, SW_HIDE);
+            FormProfil::Schliessen();
             return 0;
         }
         FormMain::Form_Unload();

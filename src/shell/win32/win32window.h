@@ -72,6 +72,8 @@ public:
     void select(const Text& name) override;
     bool isEnabled(const Text& name) const override;
     void setEnabled(const Text& name, bool enabled) override;
+    bool isReadOnly(const Text& name) const override;
+    void setReadOnly(const Text& name, bool readOnly) override;
     bool isChecked(const Text& name) const override;
     void setChecked(const Text& name, bool checked) override;
     void setPlot(const Text& name, const Plot& plot) override;
@@ -121,6 +123,7 @@ private:
         bool result = false;  // in the results' narrower font
         bool bold = false;    // in the window's bold font
         bool enabled = true;
+        bool readOnly = false;
         mutable std::vector<INT> tabStops;  // an Output box's, as last set
         mutable std::vector<INT> tabPixels; // the same stops in pixels
         bool tabStop = false;
