@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# The live link against the real FlightGear: FlightGear started on a free
+# port with its web server, the UFO flying towards KSJC on an active route;
+# glidwerk (Linux, or glidwerk.exe under Wine) started on a settings file
+# that names FlightGear, its profile window open. Checks, from outside as a
+# pilot would see it: the now fields follow FlightGear's own values and take
+# no typing; the TOD line counts down; with "Am TOD anhalten" checked glidwerk
+# pauses FlightGear at the TOD (FlightGear reports itself paused, its
+# position stops); FlightGear killed, the fields take typed values again at
+# once; FlightGear started again, the link comes back by itself.
+#
+# Usage: flightgear.sh linux PROGRAM_DIR | windows PROGRAM_DIR
+#   PROGRAM_DIR holds glidwerk (or glidwerk.exe) and glidwerk.txt.
+set -euo pipefail
+
+edition=$1
+program_dir=$(cd "$2" && pwd)
+wine=/usr/lib/wine/wine64
+fgfs=$(command -v fgfs || echo /usr/games/fgfs)
+
+# shellcheck source=window_steps.sh
+. "$(dirname "$0")/window_steps.sh"
+
+for tool in Xvfb openbox xdotool xclip xwininfo xprop curl python3 "$fgfs"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+keep=0
+pids=()
+fg_pid=""
+cleanup() {
+    [ -n "$fg_pid" ] && kill -9 "$fg_pid" 2>/dev/null
+    [ "$edition" = windows ] && { "${wine%/*}/wineserver" -k 2>/dev/null || true; }
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    [ "$keep" = 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+fg=http://127.0.0.1:$port/json
+
+# --- FlightGear on a display of its own, so it never covers glidwerk. -------
+exec 4>"$work/fgdisplay"
+Xvfb -displayfd 4 -screen 0 640x480x24 -nolisten tcp >"$work/fgxvfb.log" 2>&1 &
+pids+=($!)
+exec 4>&-
+for _ in $(seq 100); do [ -s "$work/fgdisplay" ] && break; sleep 0.1; done
+fg_display=":$(cat "$work/fgdisplay")"
+
+start_flightgear() {
+    # The D-Bus library would end FlightGear for want of a session bus.
+    DISPLAY=$fg_display LIBGL_ALWAYS_SOFTWARE=1 DBUS_FATAL_WARNINGS=0 "$fgfs" \
+        --aircraft=ufo --airport=KSFO --in-air --altitude=6000 --heading=126 --httpd="$port" \
+        --disable-sound --disable-splash-screen --geometry=320x240 --disable-terrasync \
+        --disable-real-weather-fetch --disable-ai-traffic --launcher=0 \
+        >>"$work/fgfs.log" 2>&1 &
+    fg_pid=$!
+    for _ in $(seq 240); do
+        curl -sf -m 1 "$fg/position/altitude-ft" >/dev/null 2>&1 && return 0
+        kill -0 "$fg_pid" 2>/dev/null || fail "FlightGear ended at start: $(tail -5 "$work/fgfs.log")"
+        sleep 0.5
+    done
+    fail "FlightGear's web server did not answer within 120 s"
+}
+fg_get() { curl -sf -m 2 "$fg$1" | python3 -c 'import json,sys; print(json.load(sys.stdin)["value"])'; }
+fg_set() { curl -sf -m 2 -X POST -d "{\"value\":$2}" "$fg$1" >/dev/null; }
+
+start_flightgear
+fg_set /autopilot/route-manager/departure/airport '"KSFO"'
+fg_set /autopilot/route-manager/destination/airport '"KSJC"'
+fg_set /autopilot/route-manager/input '"@ACTIVATE"'
+fg_set /controls/engines/engine/throttle 0.02
+active() { [ "$(fg_get /autopilot/route-manager/active)" = True ]; }
+waitfor active || fail "FlightGear's route did not become active"
+
+# --- glidwerk on a settings file that names this FlightGear. ----------------
+app="$work/app"
+mkdir -p "$app"
+cp "$program_dir"/glidwerk.txt "$app/"
+ini="[COMMON]
+DefaultItemForCalculation=3
+DefaultItemForEditing=0
+DefaultHeight=3000
+DefaultVelocity=120
+DefaultRate=500
+SimSource=FlightGear
+SimFlightGear=127.0.0.1:$port
+ProfileCruiseAltitude=6000
+ProfileApproachAltitude=1500
+"
+start_display 1280x1024 || fail "no display"
+if [ "$edition" = windows ]; then
+    cp "$program_dir"/glidwerk.exe "$app/"
+    printf '%s' "$ini" | sed 's/$/\r/' >"$app/glidwerk.ini"
+    "${wine%/*}/wineserver" -k 2>/dev/null || true
+    timeout 180 env WINEDEBUG=-all "$wine" cmd /c exit >/dev/null 2>&1 || fail "Wine did not start"
+    (cd "$app" && exec env WINEDEBUG=-all "$wine" "$app/glidwerk.exe") >"$work/glidwerk.log" 2>&1 &
+else
+    cp "$program_dir"/glidwerk "$app/"
+    printf '%s' "$ini" >"$app/glidwerk.ini"
+    (cd "$app" && exec ./glidwerk) >"$work/glidwerk.log" 2>&1 &
+fi
+app_pid=$!
+pids+=("$app_pid")
+find_app_window "$app_pid" "Steig- und Sinkraten" 600
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep 0.5
+# Approach, a descent, which has a TOD: in the panel that pbMore (227,200) shows.
+xdotool mousemove --window "$window" 227 200 click 1
+sleep 0.5
+xdotool mousemove --window "$window" 479 50 click 1
+sleep 0.3
+xdotool mousemove --window "$window" 12 200 click 1 # P
+title="Sinkflug- und Steigflugprofil"
+profile_shown() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
+waitfor profile_shown || fail "P opened no profile window"
+window=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+xdotool windowmove "$window" 0 0
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep 1
+
+# A field's text, copied as a user would (field_is clicks at its middle).
+read_field() { # X Y
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    clipboard
+}
+near() { python3 -c "import sys; sys.exit(0 if abs(float('$1'.replace(',','.'))-float('$2'))<=float('$3') else 1)"; }
+altitude_xy="212 438" distance_xy="212 464" speed_xy="212 490"
+
+# --- The now fields follow FlightGear. --------------------------------------
+following() {
+    local a d g fa fd fg_speed
+    fa=$(fg_get /instrumentation/altimeter/indicated-altitude-ft)
+    fd=$(fg_get /autopilot/route-manager/distance-remaining-nm)
+    fg_speed=$(fg_get /velocities/groundspeed-kt)
+    # shellcheck disable=SC2086
+    a=$(read_field $altitude_xy); d=$(read_field $distance_xy); g=$(read_field $speed_xy)
+    echo "glidwerk $a ft $d NM $g kt, FlightGear $fa ft $fd NM $fg_speed kt" >>"$work/rounds.log"
+    near "$a" "$fa" 15 && near "$d" "$fd" 0.2 && near "$g" "$fg_speed" 2
+}
+for _ in $(seq 20); do following && break; sleep 0.5; done
+following || fail "the now fields do not follow FlightGear: $(tail -1 "$work/rounds.log")"
+# They take no typing while the link fills them.
+before=$(read_field $altitude_xy)
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 "999"
+after=$(read_field $altitude_xy)
+near "$after" "$before" 20 || fail "the live altitude field took typing: $before became $after"
+
+# --- The TOD line counts down; at the TOD glidwerk pauses FlightGear. -------
+# The plan's distance a little short of FlightGear's: unknown "Rate" (168,18)
+# with that distance given in p_entfernung (212,96).
+xdotool mousemove --window "$window" 168 18 click 1
+distance=$(fg_get /autopilot/route-manager/distance-remaining-nm)
+plan=$(python3 -c "print(f'{float(\"$distance\") - 0.5:.1f}')")
+xdotool mousemove --window "$window" 212 96 click 1
+type_here "$plan"
+tod_ahead() { # the NM of the TOD line, the result box's last line
+    xdotool mousemove --window "$window" 600 200 click 1
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    clipboard | tr -d '\r' | sed -n 's/^TOD in \([0-9.,]*\) NM.*/\1/p' | tr , .
+}
+first=$(tod_ahead)
+[ -n "$first" ] || fail "no TOD line in the result: $(clipboard | tail -3)"
+sleep 6 # the UFO's 78 kt: more than 0.1 NM, the line's last digit
+second=$(tod_ahead)
+[ -n "$second" ] && python3 -c "import sys; sys.exit(0 if $second < $first else 1)" ||
+    fail "the TOD line did not count down: $first NM, then ${second:-none}"
+xdotool mousemove --window "$window" 16 636 click 1 # Am TOD anhalten
+paused() { [ "$(fg_get /sim/freeze/master)" = True ]; }
+for _ in $(seq 80); do paused && break; sleep 0.5; done
+paused || fail "FlightGear was not paused at the TOD (plan $plan NM, now $(fg_get /autopilot/route-manager/distance-remaining-nm) NM)"
+lat1=$(fg_get /position/latitude-deg)
+sleep 2
+lat2=$(fg_get /position/latitude-deg)
+[ "$lat1" = "$lat2" ] || fail "FlightGear reports itself paused, but it moved from $lat1 to $lat2"
+
+# --- FlightGear gone: the fields take typing again at once. -----------------
+kill -9 "$fg_pid"
+wait "$fg_pid" 2>/dev/null || true
+fg_pid=""
+sleep 3
+xdotool mousemove --window "$window" 212 438 click 1
+type_here 4321
+typed() { [ "$(read_field $altitude_xy)" = 4321 ]; }
+typed || fail "3 s after FlightGear ended the altitude field takes no typing: $(read_field $altitude_xy)"
+
+# --- FlightGear back: the link comes back by itself. ------------------------
+start_flightgear
+back() { near "$(read_field $altitude_xy)" "$(fg_get /instrumentation/altimeter/indicated-altitude-ft)" 15; }
+for _ in $(seq 20); do back && break; sleep 0.5; done
+back || fail "the link did not come back: the field says $(read_field $altitude_xy)"
+kill -0 "$app_pid" || fail "glidwerk ended: $(cat "$work/glidwerk.log")"
+echo "ok: $edition edition followed FlightGear ($(tail -1 "$work/rounds.log")), TOD $first then $second NM, paused at the TOD, typed after FlightGear ended, back after its restart"
