@@ -97,8 +97,7 @@ bool inRange(const Values& v) {
         return std::isfinite(x) && x >= lo && x <= hi;
     };
     return within(v.altitude, -2000, 100000) && within(v.groundSpeed, 0, 2000) &&
-           within(v.verticalSpeed, -30000, 30000) &&
-           (!v.distance || within(*v.distance, 0, 20000));
+           within(v.verticalSpeed, -30000, 30000) && (!v.distance || within(*v.distance, 0, 20000));
 }
 
 namespace flightgear {
@@ -427,7 +426,9 @@ Text statusText(const Link* link, bool pausedAtTod) {
         break;
     }
     const Values& v = link->last();
-    auto tens = [](double x) { return numbers::intText(10 * std::llround(std::nearbyint(x / 10))); };
+    auto tens = [](double x) {
+        return numbers::intText(10 * std::llround(std::nearbyint(x / 10)));
+    };
     Text out = q + tens(v.altitude) + u" ft, GS " +
                numbers::intText(std::llround(std::nearbyint(v.groundSpeed))) + u" kt, " +
                tens(v.verticalSpeed) + u" ft/min";

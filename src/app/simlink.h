@@ -40,10 +40,10 @@ bool isLoopback(const std::string& host);
 
 // One round as the simulator gave it, in the window's units.
 struct Values {
-    double altitude = 0;              // ft, as the pilot's altimeter shows it
-    std::optional<double> distance;   // NM to go; nothing without an active route
-    double groundSpeed = 0;           // kt
-    double verticalSpeed = 0;         // ft/min
+    double altitude = 0;            // ft, as the pilot's altimeter shows it
+    std::optional<double> distance; // NM to go; nothing without an active route
+    double groundSpeed = 0;         // kt
+    double verticalSpeed = 0;       // ft/min
 };
 // Altitude −2000…100000 ft, GS 0…2000 kt, distance 0…20000 NM, vertical
 // speed within ±30000 ft/min, every one finite.
@@ -51,7 +51,7 @@ bool inRange(const Values& values);
 
 // The longest answer read; anything longer is dropped.
 constexpr size_t MaxAnswer = 64 * 1024;
-constexpr int RoundMs = 500;   // one round every 500 ms
+constexpr int RoundMs = 500;    // one round every 500 ms
 constexpr int RequestMs = 1000; // a request without an answer is given up
 constexpr int SilenceMs = 3000; // then the status says there is no connection
 

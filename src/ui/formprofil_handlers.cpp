@@ -32,7 +32,7 @@ bool g_filling = false;
 // What the window takes from the settings besides its fields.
 double g_maxDescent = 3000;
 double g_maxClimb = 3000;
-std::vector<Text> g_notes; // values of the settings file that could not be read
+std::vector<Text> g_notes;     // values of the settings file that could not be read
 std::vector<Text> g_linkNotes; // the same for the link's keys, read once
 // The direction the fields were last filled for: nothing before the first fill.
 std::optional<bool> g_approach;
@@ -324,7 +324,6 @@ void applyTexts() {
         MainForm->setToolTip(u"pbProfil", tip);
 }
 
-
 // The live link: the source and its host, read from the settings when the
 // window first opens, and the state of the rounds.
 struct Live {
@@ -429,8 +428,9 @@ void startLink(simlink::Source source) {
 
 simlink::Source chosenSource() {
     const int i = ProfilForm->listIndex(u"p_sim");
-    return i == 1 ? simlink::Source::FlightGear
-                  : i == 2 ? simlink::Source::XPlane : simlink::Source::Off;
+    return i == 1   ? simlink::Source::FlightGear
+           : i == 2 ? simlink::Source::XPlane
+                    : simlink::Source::Off;
 }
 
 // The link's keys, once, as the window is made; then the source they name.

@@ -28,9 +28,9 @@ public:
     std::optional<std::string> nextBody;
 
     // What reached it.
-    bool paused = false; // a pause request or command
-    std::vector<std::string> contacted; // "host:port" of every transport opened
-    std::vector<std::string> requests;  // FlightGear: "GET path", "POST path body"
+    bool paused = false;                   // a pause request or command
+    std::vector<std::string> contacted;    // "host:port" of every transport opened
+    std::vector<std::string> requests;     // FlightGear: "GET path", "POST path body"
     std::map<int, std::string> subscribed; // X-Plane: index -> dataref, frequency > 0
 
     // Answers every request waiting (FlightGear), and sends X-Plane one

@@ -37,7 +37,8 @@ public:
         QNetworkRequest request(url);
         request.setTransferTimeout(2000); // the link gives up after 1 s; this frees the socket
         if (body)
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QStringLiteral("application/json"));
         m_reply = body ? m_manager.post(request, QByteArray::fromStdString(*body))
                        : m_manager.get(request);
         m_body.clear();
@@ -186,9 +187,9 @@ std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_
     return std::make_unique<Http>(host, port, maxBytes, std::move(onReply));
 }
 
-std::unique_ptr<DatagramTransport> openDatagram(const std::string& host, int port,
-                                                size_t maxBytes,
-                                                std::function<void(const std::string&)> onDatagram) {
+std::unique_ptr<DatagramTransport>
+openDatagram(const std::string& host, int port, size_t maxBytes,
+             std::function<void(const std::string&)> onDatagram) {
     return std::make_unique<Udp>(host, port, maxBytes, std::move(onDatagram));
 }
 

@@ -16,7 +16,7 @@ namespace win32net {
 
 namespace {
 
-constexpr UINT HttpDone = WM_APP + 40;   // lParam: a Finished the window takes over
+constexpr UINT HttpDone = WM_APP + 40;    // lParam: a Finished the window takes over
 constexpr UINT SocketEvent = WM_APP + 41; // wParam: the socket
 constexpr UINT LookedUp = WM_APP + 42;    // lParam: a Lookup the window takes over
 
@@ -147,10 +147,9 @@ public:
         m_session = WinHttpOpen(L"glidwerk", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                 WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
         if (m_session) {
-            WinHttpSetStatusCallback(m_session, httpCallback,
-                                     WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
-                                         WINHTTP_CALLBACK_FLAG_HANDLES,
-                                     0);
+            WinHttpSetStatusCallback(
+                m_session, httpCallback,
+                WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES, 0);
             m_connect =
                 WinHttpConnect(m_session, wide(host).c_str(), static_cast<INTERNET_PORT>(port), 0);
         }
@@ -168,11 +167,11 @@ public:
     void request(const std::string& path, const std::string* body) override {
         cancel();
         ++m_generation;
-        HINTERNET r = m_connect ? WinHttpOpenRequest(m_connect, body ? L"POST" : L"GET",
-                                                     wide(path).c_str(), nullptr,
-                                                     WINHTTP_NO_REFERER,
-                                                     WINHTTP_DEFAULT_ACCEPT_TYPES, 0)
-                                : nullptr;
+        HINTERNET r =
+            m_connect
+                ? WinHttpOpenRequest(m_connect, body ? L"POST" : L"GET", wide(path).c_str(),
+                                     nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0)
+                : nullptr;
         if (!r)
             return fail();
         DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
@@ -428,9 +427,9 @@ std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_
     return std::make_unique<Http>(host, port, maxBytes, std::move(onReply));
 }
 
-std::unique_ptr<DatagramTransport> openDatagram(const std::string& host, int port,
-                                                size_t maxBytes,
-                                                std::function<void(const std::string&)> onDatagram) {
+std::unique_ptr<DatagramTransport>
+openDatagram(const std::string& host, int port, size_t maxBytes,
+             std::function<void(const std::string&)> onDatagram) {
     return std::make_unique<Udp>(host, port, maxBytes, std::move(onDatagram));
 }
 

@@ -10,8 +10,7 @@ namespace win32net {
 
 std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
                                         std::function<void(const HttpReply&)> onReply);
-std::unique_ptr<DatagramTransport> openDatagram(const std::string& host, int port,
-                                                size_t maxBytes,
+std::unique_ptr<DatagramTransport> openDatagram(const std::string& host, int port, size_t maxBytes,
                                                 std::function<void(const std::string&)> onDatagram);
 std::unique_ptr<Ticker> startTicker(int milliseconds, std::function<void()> tick);
 

@@ -458,9 +458,9 @@ void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
     }
 }
 
-std::unique_ptr<HttpTransport> Win32Platform::openHttp(const std::string& host, int port,
-                                                       size_t maxBytes,
-                                                       std::function<void(const HttpReply&)> onReply) {
+std::unique_ptr<HttpTransport>
+Win32Platform::openHttp(const std::string& host, int port, size_t maxBytes,
+                        std::function<void(const HttpReply&)> onReply) {
     return win32net::openHttp(host, port, maxBytes, std::move(onReply));
 }
 
