@@ -150,8 +150,9 @@ TEST_P(Win32Layout, EveryRowIsItsControlInItsPlace) {
                 EXPECT_EQ(grey.hits, grey.all);
             } else if (c.kind == layout::Kind::Label) {
                 EXPECT_EQ(window.text(name), text::fromUtf8(c.caption));
-                if (*c.caption) // a status line starts empty
+                if (*c.caption) { // a status line starts empty
                     EXPECT_GT(black.hits, 0) << "no caption painted";
+                }
             }
             continue;
         }
