@@ -4,6 +4,7 @@
 // the profile window against the core's profile computation.
 #include "app/globals.h"
 #include "app/init.h"
+#include "app/simlink.h"
 #include "base/numbers.h"
 #include "calc/profil.h"
 #include "generated_ini.h"
@@ -11,6 +12,7 @@
 #include "shell/qt/qtplatform.h"
 #include "shell/qt/qtwindow.h"
 #include "ui/formmain_handlers.h"
+#include "ui/formprofil_handlers.h"
 #include "ui/layout.h"
 
 #include <QApplication>
@@ -222,52 +224,142 @@ flugprofil::Input jetDescent() {
     return in;
 }
 
+// The profile window shown and painted on a descent with its now fields.
+struct ProfileOpen {
+    Started started;
+    std::unique_ptr<QtWindow> profil;
+    PaintWatch watch;
+    bool ready = false;
+
+    ProfileOpen() {
+        globals::MakeProfilForm = [this]() -> Controls* {
+            profil = std::make_unique<QtWindow>(layout::formProfil(), layout::formProfilWiring());
+            return profil.get();
+        };
+        FormMain::pbProfil_Click();
+        if (!profil)
+            return;
+        profil->installEventFilter(&watch);
+        auto put = [&](const char* name, const QString& value) {
+            qobject_cast<QLineEdit*>(profil->control(QString::fromLatin1(name)))->setText(value);
+        };
+        put("p_start", QStringLiteral("35800"));
+        put("p_ziel", QStringLiteral("3000"));
+        put("p_mach", QStringLiteral("0") + toQt(numbers::format().decimal) + QStringLiteral("77"));
+        put("p_cas", QStringLiteral("280"));
+        put("p_zielfahrt", QStringLiteral("210"));
+        put("p_vert_oben", QStringLiteral("1130"));
+        put("p_vert_mitte", QStringLiteral("1970"));
+        put("p_vert_unten", QStringLiteral("1200"));
+        put("p_jetzt_hoehe", QStringLiteral("24000"));
+        put("p_jetzt_entfernung", QStringLiteral("60"));
+        ready = untilPainted(watch);
+    }
+    ~ProfileOpen() {
+        FormProfil::Schliessen();
+        globals::MakeProfilForm = nullptr;
+        globals::ProfilForm = nullptr;
+    }
+    // Whether the window computed a profile, as the last step of a benchmark.
+    void check(benchmark::State& state) {
+        if (profil->text(u"p_ergebnis").empty() || !profil->text(u"p_meldung").empty())
+            state.SkipWithError(
+                text::toUtf8(u"no profile computed: " + profil->text(u"p_meldung")).c_str());
+        failed(state, started.platform);
+    }
+};
+
 // One keystroke in a profile field of the shown, painted window: the whole
 // recomputation, the result box, the message and the picture, painted.
 void BM_ProfileKeystroke(benchmark::State& state) {
-    Started started;
-    std::unique_ptr<QtWindow> profil;
-    globals::MakeProfilForm = [&profil]() -> Controls* {
-        profil = std::make_unique<QtWindow>(layout::formProfil(), layout::formProfilWiring());
-        return profil.get();
-    };
-    PaintWatch watch;
-    FormMain::pbProfil_Click();
-    if (!profil) {
-        state.SkipWithError("no profile window");
+    ProfileOpen open;
+    if (!open.ready) {
+        state.SkipWithError("no profile window painted");
         return;
     }
-    profil->installEventFilter(&watch);
-    auto put = [&](const char* name, const QString& value) {
-        qobject_cast<QLineEdit*>(profil->control(QString::fromLatin1(name)))->setText(value);
-    };
-    put("p_start", QStringLiteral("35800"));
-    put("p_ziel", QStringLiteral("3000"));
-    put("p_mach", QStringLiteral("0") + toQt(numbers::format().decimal) + QStringLiteral("77"));
-    put("p_cas", QStringLiteral("280"));
-    put("p_zielfahrt", QStringLiteral("210"));
-    put("p_vert_oben", QStringLiteral("1130"));
-    put("p_vert_mitte", QStringLiteral("1970"));
-    put("p_vert_unten", QStringLiteral("1200"));
-    put("p_jetzt_hoehe", QStringLiteral("24000"));
-    put("p_jetzt_entfernung", QStringLiteral("60"));
-    if (!untilPainted(watch)) {
-        state.SkipWithError("no frame painted");
-        return;
-    }
-    auto* field = qobject_cast<QLineEdit*>(profil->control(QStringLiteral("p_vert_mitte")));
+    auto* field = qobject_cast<QLineEdit*>(open.profil->control(QStringLiteral("p_vert_mitte")));
     const QString texts[] = {QStringLiteral("1970"), QStringLiteral("1980")};
     int i = 0;
     for (auto _ : state) {
         field->setText(texts[i++ & 1]);
         QCoreApplication::processEvents(); // the repaint the edit asked for
     }
-    if (profil->text(u"p_ergebnis").empty() || !profil->text(u"p_meldung").empty())
-        state.SkipWithError(
-            text::toUtf8(u"no profile computed: " + profil->text(u"p_meldung")).c_str());
-    globals::MakeProfilForm = nullptr;
-    globals::ProfilForm = nullptr;
-    failed(state, started.platform);
+    open.check(state);
+}
+
+// FlightGear in memory: each property read answered at once, as its web
+// server writes it, from two states of a descent in turn.
+class MemoryFlightGear : public HttpTransport {
+public:
+    explicit MemoryFlightGear(std::function<void(const HttpReply&)> reply)
+        : m_reply(std::move(reply)) {}
+    void request(const std::string& path, const std::string*) override {
+        const std::string property = path.substr(5);
+        const bool second = round & 1;
+        std::string value = "0";
+        if (property == simlink::flightgear::Altitude)
+            value = second ? "24104.3" : "24012.8";
+        else if (property == simlink::flightgear::GroundSpeed)
+            value = "410.2";
+        else if (property == simlink::flightgear::VerticalSpeed)
+            value = "-30.1";
+        else if (property == simlink::flightgear::RouteActive)
+            value = "true";
+        else if (property == simlink::flightgear::Distance) {
+            value = second ? "60.43" : "60.07";
+            ++round;
+        }
+        HttpReply r;
+        r.answered = true;
+        r.status = 200;
+        r.body = R"({"path":")" + property + R"(","name":"x","value":)" + value +
+                 R"(,"type":"double","index":0,"nChildren":0})";
+        m_reply(r);
+    }
+    void cancel() override {}
+    int round = 0;
+
+private:
+    std::function<void(const HttpReply&)> m_reply;
+};
+
+// The link's rounds run by the benchmark rather than a timer.
+class ManualTicker : public Ticker {};
+class LivePlatform : public QuietPlatform {
+public:
+    std::unique_ptr<HttpTransport>
+    openHttp(const std::string&, int, size_t,
+             std::function<void(const HttpReply&)> onReply) override {
+        return std::make_unique<MemoryFlightGear>(std::move(onReply));
+    }
+    std::unique_ptr<Ticker> startTicker(int, std::function<void()> tick) override {
+        this->tick = std::move(tick);
+        return std::make_unique<ManualTicker>();
+    }
+    std::function<void()> tick;
+};
+
+// One live round in the same window: five answers parsed, the now fields
+// written, the profile recomputed and painted.
+void BM_ProfileLiveRound(benchmark::State& state) {
+    ProfileOpen open;
+    if (!open.ready) {
+        state.SkipWithError("no profile window painted");
+        return;
+    }
+    LivePlatform live;
+    platform::System = &live;
+    open.profil->setListIndex(u"p_sim", 1); // FlightGear
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        live.tick();
+        QCoreApplication::processEvents();
+    }
+    if (!open.profil->isReadOnly(u"p_jetzt_hoehe"))
+        state.SkipWithError("the link delivered nothing");
+    FormProfil::Schliessen();
+    platform::System = &open.started.platform;
+    open.check(state);
 }
 
 // The core's profile computation alone, on the same inputs.
@@ -309,6 +401,7 @@ void BM_ProfileLongest(benchmark::State& state) {
 
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileLiveRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileCompute)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLongest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSetTextTwoLabels)->Unit(benchmark::kMicrosecond);
