@@ -330,8 +330,6 @@ struct Live {
     simlink::Endpoint flightGear{"127.0.0.1", 5500};
     simlink::Endpoint xPlane{"127.0.0.1", 49000};
     std::unique_ptr<simlink::Link> link;
-    // What the fields last got from the link, as written.
-    Text altitude, distance, groundSpeed;
     // The previous round's distance, for the TOD crossing.
     std::optional<double> previousDistance;
     bool pausedAtTod = false;
@@ -357,14 +355,13 @@ void stopLink() {
     g_live.link.reset();
     g_live.previousDistance.reset();
     g_live.pausedAtTod = false;
-    g_live.altitude.clear();
-    g_live.distance.clear();
-    g_live.groundSpeed.clear();
     if (ProfilForm)
         markDelivered(false, false);
 }
 
-// Writes what changed after rounding and computes once, as one keystroke would.
+// Writes what changed after rounding and computes once, as one keystroke
+// would. Compared with the fields themselves: the program may have emptied
+// one (Approach/Departure switched) while the simulator stood still.
 void takeRound(const simlink::Values& v) {
     const Text altitude = numbers::intText(10 * std::llround(std::nearbyint(v.altitude / 10)));
     const Text speed = numbers::intText(std::llround(std::nearbyint(v.groundSpeed)));
@@ -376,23 +373,23 @@ void takeRound(const simlink::Values& v) {
         distanceText = numbers::intText(tenths / 10) + numbers::format().decimal +
                        numbers::intText(tenths % 10);
     }
-    const bool changed = altitude != g_live.altitude || speed != g_live.groundSpeed ||
-                         (distance && distanceText != g_live.distance);
+    const std::pair<const Text*, const Text*> writes[] = {
+        {&AltitudeField, &altitude},
+        {&DistanceField, distance ? &distanceText : nullptr},
+        {&SpeedField, &speed}};
+    bool changed = false;
+    for (const auto& [field, value] : writes)
+        changed = changed || (value && ProfilForm->text(*field) != *value);
     if (changed) {
         g_live.pausedAtTod = false; // the simulator runs again
         g_filling = true;
-        if (altitude != g_live.altitude)
-            ProfilForm->setText(AltitudeField, g_live.altitude = altitude);
-        if (distance && distanceText != g_live.distance)
-            ProfilForm->setText(DistanceField, g_live.distance = distanceText);
-        if (speed != g_live.groundSpeed)
-            ProfilForm->setText(SpeedField, g_live.groundSpeed = speed);
+        for (const auto& [field, value] : writes)
+            if (value && ProfilForm->text(*field) != *value)
+                ProfilForm->setText(*field, *value);
         g_filling = false;
         Berechne();
     }
     markDelivered(true, distance.has_value());
-    if (!distance)
-        g_live.distance.clear(); // a later route's distance is written anew
     // Reaching the top of descent: the previous round was before it, this one is not.
     const std::optional<double> previous = g_live.previousDistance;
     g_live.previousDistance = distance;

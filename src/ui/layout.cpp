@@ -122,13 +122,14 @@ const Control FormProfilControls[] = {
     {"LabelProfileSim", Kind::Label, "Sim&ulator:", nullptr, px(8, 603, 168, 17), W, GroupStart, nullptr, "p_sim", {"LabelProfileSim", nullptr}, {nullptr, nullptr}},
     {"p_sim", Kind::List, "", "Simulator, aus dem Höhe, Restentfernung und GS der Jetzt-Felder kommen", px(180, 600, 144, 21), W, None, nullptr, nullptr, {nullptr, "TooltipProfileSim"}, {"LabelProfileSim", nullptr}},
     {"p_anhalten", Kind::Check, "Am TOD anhalten", "hält den Simulator an, sobald die Restentfernung den TOD erreicht", px(8, 626, 236, 21), W, None, nullptr, nullptr, {"LabelProfilePause", "TooltipProfilePause"}, {nullptr, nullptr}},
-    {"p_simstatus", Kind::Label, "", nullptr, px(8, 652, 316, 17), W, NoKeyTarget, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
+    // Two lines: the longest status, with both of its endings, needs them.
+    {"p_simstatus", Kind::Label, "", nullptr, px(8, 652, 316, 34), W, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"p_meldung", Kind::Label, "", nullptr, px(8, 512, 316, 80), W, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"LabelProfileResult", Kind::Label, "Erge&bnis:", nullptr, px(336, 8, 120, 17), W, None, nullptr, "p_ergebnis", {"LabelProfileResult", nullptr}, {nullptr, nullptr}},
     {"p_ergebnis", Kind::Output, "", "Profil, Bänder und Gate-Tabelle; markieren und kopieren mit Strg+C", px(336, 26, 696, 364), W, GroupStart, nullptr, nullptr, {nullptr, "TooltipProfileResult"}, {"LabelProfileResult", nullptr}},
     // The now and TOD lines again, read without scrolling the result.
     {"p_jetzt", Kind::Label, "", nullptr, px(336, 394, 696, 34), Font::Bold, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
-    {"p_bild", Kind::Picture, "", "Höhe über der Entfernung", px(336, 432, 696, 236), W, None, nullptr, nullptr, {nullptr, "TooltipProfilePicture"}, {nullptr, nullptr}},
+    {"p_bild", Kind::Picture, "", "Höhe über der Entfernung", px(336, 432, 696, 252), W, None, nullptr, nullptr, {nullptr, "TooltipProfilePicture"}, {nullptr, nullptr}},
 };
 
 // clang-format on
@@ -147,7 +148,7 @@ const Growth FormProfilGrowth[] = {
 const Window FormProfilWindow{"FormProfil",
                               "Sinkflug- und Steigflugprofil",
                               15600,
-                              10140,
+                              10380,
                               FormProfilControls,
                               std::size(FormProfilControls),
                               true,

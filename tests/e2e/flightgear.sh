@@ -9,7 +9,7 @@
 # position stops); FlightGear killed, the fields take typed values again at
 # once; FlightGear started again, the link comes back by itself.
 #
-# Usage: flightgear.sh linux PROGRAM_DIR | windows PROGRAM_DIR
+# Usage: flightgear.sh linux PROGRAM_DIR | windows PROGRAM_DIR   [GLIDWERK_SCREENSHOT=FILE]
 #   PROGRAM_DIR holds glidwerk (or glidwerk.exe) and glidwerk.txt.
 set -euo pipefail
 
@@ -179,6 +179,12 @@ lat1=$(fg_get /position/latitude-deg)
 sleep 2
 lat2=$(fg_get /position/latitude-deg)
 [ "$lat1" = "$lat2" ] || fail "FlightGear reports itself paused, but it moved from $lat1 to $lat2"
+# GLIDWERK_SCREENSHOT=FILE: the window as it stands now, for the README.
+if [ -n "${GLIDWERK_SCREENSHOT:-}" ]; then
+    xdotool mousemove 1200 1000
+    sleep 1
+    import -window "$window" "$GLIDWERK_SCREENSHOT"
+fi
 
 # --- FlightGear gone: the fields take typing again at once. -----------------
 kill -9 "$fg_pid"
