@@ -294,26 +294,29 @@ public:
     explicit MemoryFlightGear(std::function<void(const HttpReply&)> reply)
         : m_reply(std::move(reply)) {}
     void request(const std::string& path, const std::string*) override {
-        const std::string property = path.substr(5);
         const bool second = round & 1;
-        std::string value = "0";
-        if (property == simlink::flightgear::Altitude)
-            value = second ? "24104.3" : "24012.8";
-        else if (property == simlink::flightgear::GroundSpeed)
-            value = "410.2";
-        else if (property == simlink::flightgear::VerticalSpeed)
-            value = "-30.1";
-        else if (property == simlink::flightgear::RouteActive)
-            value = "true";
-        else if (property == simlink::flightgear::Distance) {
-            value = second ? "60.43" : "60.07";
-            ++round;
-        }
+        auto property = [](const char* p, const char* value) {
+            return R"({"path":")" + std::string(p) + R"(","name":"x","value":)" + value +
+                   R"(,"type":"double","index":0,"nChildren":0})";
+        };
+        auto node = [](const char* p, const std::string& children) {
+            return R"({"path":")" + std::string(p) + R"(","name":"x","type":"-","index":0,)" +
+                   R"("nChildren":2,"children":[)" + children + "]}";
+        };
         HttpReply r;
         r.answered = true;
         r.status = 200;
-        r.body = R"({"path":")" + property + R"(","name":"x","value":)" + value +
-                 R"(,"type":"double","index":0,"nChildren":0})";
+        if (path.find(simlink::flightgear::Velocities) == 5)
+            r.body = node(simlink::flightgear::Velocities,
+                          property(simlink::flightgear::GroundSpeed, "410.2") + "," +
+                              property(simlink::flightgear::VerticalSpeed, "-30.1"));
+        else if (path.find(simlink::flightgear::RouteManager) == 5) {
+            r.body = node(simlink::flightgear::RouteManager,
+                          property(simlink::flightgear::RouteActive, "true") + "," +
+                              property(simlink::flightgear::Distance, second ? "60.43" : "60.07"));
+            ++round;
+        } else
+            r.body = property(simlink::flightgear::Altitude, second ? "24104.3" : "24012.8");
         m_reply(r);
     }
     void cancel() override {}
@@ -339,7 +342,7 @@ public:
     std::function<void()> tick;
 };
 
-// One live round in the same window: five answers parsed, the now fields
+// One live round in the same window: three answers parsed, the now fields
 // written, the profile recomputed and painted.
 void BM_ProfileLiveRound(benchmark::State& state) {
     ProfileOpen open;

@@ -25,9 +25,17 @@ values = {"/instrumentation/altimeter/indicated-altitude-ft": 24012.8, "/velocit
 class H(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     def do_GET(self):
-        p = self.path[5:]
-        body = json.dumps({"path": p, "name": p.rsplit("/", 1)[-1], "value": values.get(p, 0),
-                           "type": "double", "index": 0, "nChildren": 0}).encode()
+        p, _, query = self.path[5:].partition("?")
+        def prop(q):
+            return {"path": q, "name": q.rsplit("/", 1)[-1], "value": values.get(q, 0),
+                    "type": "double", "index": 0, "nChildren": 0}
+        if query == "d=1":  # a node and its children, as FlightGear lists them
+            kids = [prop(q) for q in values if q.rsplit("/", 1)[0] == p]
+            answer = {"path": p, "name": p.rsplit("/", 1)[-1], "type": "-", "index": 0,
+                      "nChildren": len(kids), "children": kids}
+        else:
+            answer = prop(p)
+        body = json.dumps(answer).encode()
         self.send_response(200); self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(body))); self.end_headers(); self.wfile.write(body)
     def log_message(self, *a): pass

@@ -104,15 +104,28 @@ namespace flightgear {
 
 namespace {
 
-// The answer's "value" when it is an object naming that property.
-const nlohmann::json* valueOf(const nlohmann::json& j, const char* path) {
+bool names(const nlohmann::json& j, const char* path) {
     if (!j.is_object())
-        return nullptr;
+        return false;
     const auto p = j.find("path");
-    const auto v = j.find("value");
-    if (p == j.end() || v == j.end() || !p->is_string() || p->get_ref<const std::string&>() != path)
+    return p != j.end() && p->is_string() && p->get_ref<const std::string&>() == path;
+}
+
+// The "value" of the property that answer names, or of that child of the
+// node it names (a read with depth 1); nothing for any other answer.
+const nlohmann::json* valueOf(const nlohmann::json& j, const char* path) {
+    const nlohmann::json* property = names(j, path) ? &j : nullptr;
+    if (!property && j.is_object())
+        if (const auto c = j.find("children"); c != j.end() && c->is_array())
+            for (const nlohmann::json& child : *c)
+                if (names(child, path)) {
+                    property = &child;
+                    break;
+                }
+    if (!property)
         return nullptr;
-    return &*v;
+    const auto v = property->find("value");
+    return v == property->end() ? nullptr : &*v;
 }
 
 nlohmann::json parsed(const std::string& body) {
@@ -141,6 +154,10 @@ std::optional<bool> boolOf(const std::string& body, const char* path) {
 
 std::string requestPath(const char* property) {
     return std::string("/json") + property;
+}
+
+std::string nodePath(const char* node) {
+    return std::string("/json") + node + "?d=1";
 }
 
 std::string pauseBody() {
@@ -201,11 +218,9 @@ std::optional<std::vector<Entry>> answer(const std::string& packet) {
 
 namespace {
 
-// The steps of a FlightGear round.
-enum Step : size_t { AskAltitude, AskGroundSpeed, AskVerticalSpeed, AskRoute, AskDistance };
-const char* const StepProperty[] = {flightgear::Altitude, flightgear::GroundSpeed,
-                                    flightgear::VerticalSpeed, flightgear::RouteActive,
-                                    flightgear::Distance};
+// The steps of a FlightGear round: the altimeter, then two nodes with
+// their children, so that a round is three requests.
+enum Step : size_t { AskAltitude, AskVelocities, AskRoute };
 // A pause write in flight, told from the reads.
 constexpr size_t PauseStep = 100;
 
@@ -322,14 +337,16 @@ void Link::tick() {
 
 void Link::startRound() {
     m_round = Values();
-    m_routeActive = false;
     ask(AskAltitude);
 }
 
 void Link::ask(size_t step) {
     m_step = step;
     m_askedAt = m_platform.steadyMilliseconds();
-    m_http->request(flightgear::requestPath(StepProperty[step]), nullptr);
+    m_http->request(step == AskAltitude     ? flightgear::requestPath(flightgear::Altitude)
+                    : step == AskVelocities ? flightgear::nodePath(flightgear::Velocities)
+                                            : flightgear::nodePath(flightgear::RouteManager),
+                    nullptr);
 }
 
 void Link::onReply(const HttpReply& reply) {
@@ -354,36 +371,36 @@ void Link::onReply(const HttpReply& reply) {
     }
     if (reply.status != 200)
         return garbled();
-    const char* property = StepProperty[step];
-    if (step == AskRoute) {
-        const std::optional<bool> active = flightgear::boolOf(reply.body, property);
+    using namespace flightgear;
+    switch (step) {
+    case AskAltitude: {
+        const std::optional<double> h = numberOf(reply.body, Altitude);
+        if (!h)
+            return garbled();
+        m_round.altitude = *h;
+        return ask(AskVelocities);
+    }
+    case AskVelocities: {
+        const std::optional<double> gs = numberOf(reply.body, GroundSpeed);
+        const std::optional<double> vs = numberOf(reply.body, VerticalSpeed);
+        if (!gs || !vs)
+            return garbled();
+        m_round.groundSpeed = *gs;
+        m_round.verticalSpeed = *vs * 60;
+        return ask(AskRoute);
+    }
+    default: {
+        const std::optional<bool> active = boolOf(reply.body, RouteActive);
         if (!active)
             return garbled();
-        m_routeActive = *active;
-        if (m_routeActive)
-            return ask(AskDistance);
+        if (*active) { // the distance counts only while the route is active
+            m_round.distance = numberOf(reply.body, Distance);
+            if (!m_round.distance)
+                return garbled();
+        }
         return roundDone(m_round);
     }
-    const std::optional<double> v = flightgear::numberOf(reply.body, property);
-    if (!v)
-        return garbled();
-    switch (step) {
-    case AskAltitude:
-        m_round.altitude = *v;
-        break;
-    case AskGroundSpeed:
-        m_round.groundSpeed = *v;
-        break;
-    case AskVerticalSpeed:
-        m_round.verticalSpeed = *v * 60;
-        break;
-    default:
-        m_round.distance = *v;
-        break;
     }
-    if (step == AskDistance)
-        return roundDone(m_round);
-    ask(step + 1);
 }
 
 void Link::onDatagram(const std::string& packet) {

@@ -56,23 +56,28 @@ constexpr int RequestMs = 1000; // a request without an answer is given up
 constexpr int SilenceMs = 3000; // then the status says there is no connection
 
 namespace flightgear {
-// The properties of one round, in the order they are asked for; the
-// distance only while the route is active.
+// The properties of one round: the altimeter's alone, the others with their
+// nodes (depth 1); the distance counts only while the route is active.
 inline constexpr const char* Altitude = "/instrumentation/altimeter/indicated-altitude-ft";
 inline constexpr const char* GroundSpeed = "/velocities/groundspeed-kt";
 inline constexpr const char* VerticalSpeed = "/velocities/vertical-speed-fps";
 inline constexpr const char* RouteActive = "/autopilot/route-manager/active";
 inline constexpr const char* Distance = "/autopilot/route-manager/distance-remaining-nm";
+inline constexpr const char* Velocities = "/velocities";
+inline constexpr const char* RouteManager = "/autopilot/route-manager";
 // Pausing: the master freeze that FlightGear reports as paused, and the
 // clock's, without which the UFO and some other models keep moving.
 inline constexpr const char* PauseProperties[] = {"/sim/freeze/master", "/sim/freeze/clock"};
 
-// The property's value from an answer to GET /json<path>: a number (or,
-// for a bool property, a JSON boolean); nothing when the answer is no JSON
-// object, names another property or holds a value of another type.
+// The property's value from an answer to GET /json<path>, or to a read of
+// its node with depth 1 (GET /json<node>?d=1, the property among its
+// children): a number (or, for a bool property, a JSON boolean); nothing
+// when the answer is no JSON object, names neither or holds a value of
+// another type.
 std::optional<double> numberOf(const std::string& body, const char* path);
 std::optional<bool> boolOf(const std::string& body, const char* path);
 std::string requestPath(const char* property); // "/json" + property
+std::string nodePath(const char* node);        // "/json" + node + "?d=1"
 std::string pauseBody();                       // {"value":"true"}
 } // namespace flightgear
 
@@ -159,7 +164,6 @@ private:
     std::optional<size_t> m_step; // the step asked for, while a request is out
     int64_t m_askedAt = 0;
     Values m_round;
-    bool m_routeActive = false;
     std::vector<const char*> m_pauses; // pause writes not yet sent
 
     // X-Plane: the latest value of each dataref and when it came.

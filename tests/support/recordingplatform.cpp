@@ -211,22 +211,40 @@ void StandInSim::answer() {
                 reply.body = *nextBody;
                 nextBody.reset();
             } else {
-                std::optional<std::string> value;
-                const char* type = "double";
-                if (property == "/instrumentation/altimeter/indicated-altitude-ft" && altitude)
-                    value = jsonNumber(*altitude);
-                else if (property == "/velocities/groundspeed-kt" && groundSpeed)
-                    value = jsonNumber(*groundSpeed);
-                else if (property == "/velocities/vertical-speed-fps" && verticalSpeed)
-                    value = jsonNumber(*verticalSpeed / 60);
-                else if (property == "/autopilot/route-manager/active")
-                    value = distance ? "true" : "false", type = "bool";
-                else if (property == "/autopilot/route-manager/distance-remaining-nm" && distance)
-                    value = jsonNumber(*distance);
-                if (value)
-                    reply.body = propertyJson(property, *value, type);
-                else
-                    reply.status = 404;
+                // A property alone, or a node with depth 1 and its children.
+                const size_t query = property.find("?d=1");
+                const std::string node = property.substr(0, query);
+                auto answerOf = [&](const std::string& path) -> std::optional<std::string> {
+                    std::optional<std::string> value;
+                    const char* type = "double";
+                    if (path == "/instrumentation/altimeter/indicated-altitude-ft" && altitude)
+                        value = jsonNumber(*altitude);
+                    else if (path == "/velocities/groundspeed-kt" && groundSpeed)
+                        value = jsonNumber(*groundSpeed);
+                    else if (path == "/velocities/vertical-speed-fps" && verticalSpeed)
+                        value = jsonNumber(*verticalSpeed / 60);
+                    else if (path == "/autopilot/route-manager/active")
+                        value = distance ? "true" : "false", type = "bool";
+                    else if (path == "/autopilot/route-manager/distance-remaining-nm")
+                        value = jsonNumber(distance ? *distance : 0);
+                    if (!value)
+                        return std::nullopt;
+                    return propertyJson(path, *value, type);
+                };
+                if (query == std::string::npos) {
+                    if (const auto a = answerOf(node))
+                        reply.body = *a;
+                    else
+                        reply.status = 404;
+                } else {
+                    std::string children;
+                    for (const char* name : {"groundspeed-kt", "vertical-speed-fps", "active",
+                                             "distance-remaining-nm", "airspeed-kt"})
+                        if (const auto a = answerOf(node + "/" + name))
+                            children += (children.empty() ? "" : ",") + *a;
+                    reply.body = R"({"path":")" + node + R"(","name":"x","type":"-","index":0,)" +
+                                 R"("nChildren":0,"children":[)" + children + "]}";
+                }
             }
             if (reply.body.size() > h->maxBytes) { // the transport drops what is too long
                 reply = HttpReply();

@@ -109,6 +109,15 @@ TEST(FlightGearAnswers, OnlyTheAskedPropertyWithAValueOfItsType) {
         numberOf(R"({"path":"/velocities/groundspeed-kt","value":77.75,"type":"double"})", gs),
         77.75);
     EXPECT_EQ(numberOf(R"({"path":"/velocities/groundspeed-kt","value":0})", gs), 0.0);
+    // A node read with depth 1: the property among its children, not deeper.
+    const std::string node =
+        R"({"path":"/velocities","children":[{"path":"/velocities/uBody-fps","value":1},)"
+        R"({"path":"/velocities/groundspeed-kt","value":77.75}]})";
+    EXPECT_EQ(numberOf(node, gs), 77.75);
+    EXPECT_EQ(numberOf(R"({"path":"/x","children":[{"path":"/y","children":[)"
+                       R"({"path":"/velocities/groundspeed-kt","value":1}]}]})",
+                       gs),
+              std::nullopt);
     const char* bad[] = {
         R"({"path":"/velocities/groundspeed-kt","value":"77"})", // a string
         R"({"path":"/velocities/airspeed-kt","value":77})",      // another property
@@ -166,17 +175,15 @@ TEST_F(LinkTest, FlightGearRoundsAskEachPropertyInTurnAndOnlyTheConfiguredHost) 
     EXPECT_DOUBLE_EQ(rounds[0].altitude, 12004);
     EXPECT_DOUBLE_EQ(*rounds[0].distance, 45.06);
     EXPECT_NEAR(rounds[0].verticalSpeed, -1496, 1e-9); // from feet per second
+    // Three requests a round: the altimeter, and two nodes with their children.
     EXPECT_EQ(platform.sim.requests,
-              (std::vector<std::string>{
-                  "GET /json/instrumentation/altimeter/indicated-altitude-ft",
-                  "GET /json/velocities/groundspeed-kt", "GET /json/velocities/vertical-speed-fps",
-                  "GET /json/autopilot/route-manager/active",
-                  "GET /json/autopilot/route-manager/distance-remaining-nm"}));
-    // Without an active route the distance is not asked for.
+              (std::vector<std::string>{"GET /json/instrumentation/altimeter/indicated-altitude-ft",
+                                        "GET /json/velocities?d=1",
+                                        "GET /json/autopilot/route-manager?d=1"}));
+    // Without an active route the distance does not count, whatever it says.
     platform.sim.distance.reset();
     round();
     EXPECT_FALSE(rounds.back().distance);
-    EXPECT_EQ(platform.sim.requests.back(), "GET /json/autopilot/route-manager/active");
     EXPECT_EQ(platform.sim.contacted, std::vector<std::string>{"127.0.0.1:5500"});
     EXPECT_EQ(simlink::statusText(link.get(), false),
               u"FlightGear: 12000 ft, GS 300 kt, -1500 ft/min; Restentfernung von Hand");

@@ -33,7 +33,10 @@ public:
     void request(const std::string& path, const std::string* body) override {
         cancel();
         QUrl url = m_base;
-        url.setPath(QString::fromStdString(path));
+        const size_t query = path.find('?');
+        url.setPath(QString::fromStdString(path.substr(0, query)));
+        if (query != std::string::npos)
+            url.setQuery(QString::fromStdString(path.substr(query + 1)));
         QNetworkRequest request(url);
         request.setTransferTimeout(2000); // the link gives up after 1 s; this frees the socket
         if (body)
