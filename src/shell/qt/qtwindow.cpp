@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -703,6 +704,11 @@ void QtWindow::setReadOnly(const Text& name, bool readOnly) {
     if (!field)
         err::raise(err::NoSuchControl);
     field->setReadOnly(readOnly);
+    // In the window's grey, as Windows shows it: the pilot sees at a glance
+    // which fields the simulator fills.
+    QPalette palette = field->palette();
+    palette.setBrush(QPalette::Base, readOnly ? palette.window() : QPalette().base());
+    field->setPalette(palette);
 }
 
 bool QtWindow::isChecked(const Text& name) const {
