@@ -57,10 +57,10 @@ public:
 // loop: a call returns at once, and what comes back arrives later through
 // the callback given when it was opened, never after the transport is gone.
 struct HttpReply {
-    bool answered = false; // false: refused, cut off, timed out or too long
+    bool answered = false; // false: refused, cut off or timed out
     bool refused = false;  // no answer because nothing listens there
-    int status = 0;        // the HTTP status of an answer
-    std::string body;      // at most the transport's limit
+    int status = 0;        // the HTTP status of an answer; 0 for one longer than the limit
+    std::string body;      // at most the transport's limit, empty for one longer
 };
 
 class HttpTransport {
@@ -151,7 +151,7 @@ public:
     virtual void launch(const Text& prefix, const Text& path, int showMode) = 0;
 
     // HTTP to that host and port alone; an answer longer than maxBytes is
-    // dropped unread past the limit and reported as no answer.
+    // dropped unread past the limit and reported with status 0.
     virtual std::unique_ptr<HttpTransport>
     openHttp(const std::string& host, int port, size_t maxBytes,
              std::function<void(const HttpReply&)> onReply) = 0;

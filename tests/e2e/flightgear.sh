@@ -121,13 +121,17 @@ xdotool windowmove "$window" 0 0
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 1
 
-# A field's text, copied as a user would (field_is clicks at its middle).
-read_field() { # X Y
+# What a control holds, copied as a user would: a click, Ctrl+A, Ctrl+C.
+# The clipboard holds a mark before, so a copy that is slow to arrive is
+# waited for rather than taken for the one before it.
+copy_at() { # X Y
+    printf '\001' | xclip -selection clipboard -i
     xdotool mousemove --window "$window" "$1" "$2" click 1
     xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
+    for _ in $(seq 30); do [ "$(clipboard)" != $'\001' ] && break; sleep 0.1; done
     clipboard
 }
+read_field() { copy_at "$1" "$2"; }
 near() { python3 -c "import sys; sys.exit(0 if abs(float('$1'.replace(',','.'))-float('$2'))<=float('$3') else 1)"; }
 altitude_xy="212 438" distance_xy="212 464" speed_xy="212 490"
 
@@ -160,12 +164,10 @@ plan=$(python3 -c "print(f'{float(\"$distance\") - 0.5:.1f}')")
 xdotool mousemove --window "$window" 212 96 click 1
 type_here "$plan"
 tod_ahead() { # the NM of the TOD line, the result box's last line
-    xdotool mousemove --window "$window" 600 200 click 1
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
-    clipboard | tr -d '\r' | sed -n 's/^TOD in \([0-9.,]*\) NM.*/\1/p' | tr , .
+    copy_at 600 200 | tr -d '\r' | sed -n 's/^TOD in \([0-9.,]*\) NM.*/\1/p' | tr , .
 }
-first=$(tod_ahead)
+first=""
+for _ in $(seq 10); do first=$(tod_ahead) && [ -n "$first" ] && break; sleep 0.3; done
 [ -n "$first" ] || fail "no TOD line in the result: $(clipboard | tail -3)"
 sleep 6 # the UFO's 78 kt: more than 0.1 NM, the line's last digit
 second=$(tod_ahead)

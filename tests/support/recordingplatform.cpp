@@ -248,6 +248,7 @@ void StandInSim::answer() {
             }
             if (reply.body.size() > h->maxBytes) { // the transport drops what is too long
                 reply = HttpReply();
+                reply.answered = true;
             }
             h->onReply(reply);
         }

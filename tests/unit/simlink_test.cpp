@@ -257,14 +257,9 @@ TEST_F(LinkTest, BadAnswersWriteNothingAndSaySo) {
         start(Source::FlightGear);
         round();
         EXPECT_TRUE(rounds.empty());
-        // The oversized answer never arrives; the transport reports no answer.
-        if (c.body && c.body->size() > simlink::MaxAnswer) {
-            EXPECT_EQ(link->state(), State::Connecting);
-        } else {
-            EXPECT_EQ(link->state(), State::Garbled);
-            EXPECT_EQ(simlink::statusText(link.get(), false),
-                      u"FlightGear: unverständliche Antwort von 127.0.0.1:5500");
-        }
+        EXPECT_EQ(link->state(), State::Garbled);
+        EXPECT_EQ(simlink::statusText(link.get(), false),
+                  u"FlightGear: unverständliche Antwort von 127.0.0.1:5500");
         link.reset();
     }
 }

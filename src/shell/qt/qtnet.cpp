@@ -85,7 +85,9 @@ private:
             if (m_tooLong)
                 return; // take() has finished it
         }
-        if (!m_tooLong && status.isValid()) {
+        if (m_tooLong) {
+            r.answered = true; // status 0: longer than any answer we ask for
+        } else if (status.isValid()) {
             r.answered = true;
             r.status = status.toInt();
             r.body = std::move(m_body);

@@ -68,14 +68,14 @@ struct Finished {
     HttpReply reply;
 };
 
-void post(Pending& p, bool answered, bool refused) {
+void post(Pending& p, bool answered, bool refused, bool tooLong = false) {
     if (p.posted)
         return;
     p.posted = true;
     auto* f = new Finished{p.transport, p.generation, HttpReply()};
-    f->reply.answered = answered;
+    f->reply.answered = answered || tooLong;
     f->reply.refused = refused;
-    if (answered) {
+    if (answered && !tooLong) {
         f->reply.status = static_cast<int>(p.status);
         f->reply.body = std::move(p.buffer);
     }
@@ -107,7 +107,7 @@ void CALLBACK httpCallback(HINTERNET handle, DWORD_PTR context, DWORD status, LP
         if (n == 0)
             return post(*p, true, false); // the whole answer is in
         if (p->buffer.size() + n > p->maxBytes)
-            return post(*p, false, false); // longer than any answer we ask for
+            return post(*p, false, false, true); // longer than any answer we ask for
         const size_t at = p->buffer.size();
         p->buffer.resize(at + n);
         if (!WinHttpReadData(handle, &p->buffer[at], n, nullptr))

@@ -1,0 +1,226 @@
+// The live link on the Linux edition's real transports (Qt's network
+// module), against peers in this process that answer as a simulator would,
+// and as a broken one would: chunked answers, node reads, truncated,
+// oversized and unreadable answers, a refused port, and X-Plane datagrams
+// of every wrong length and from a stranger's port.
+#include "app/simlink.h"
+#include "shell/qt/qtplatform.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using simlink::Link;
+using simlink::Source;
+using simlink::State;
+using simlink::Values;
+
+void spinUntil(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+std::string property(const std::string& path, const std::string& value) {
+    return R"({"path":")" + path + R"(","name":"x","value":)" + value +
+           R"(,"type":"double","index":0,"nChildren":0})";
+}
+
+// FlightGear's answers, in its own framing: chunked, the connection kept.
+std::string flightGearAnswer(const std::string& target) {
+    std::string body;
+    if (target.rfind("/json/velocities?d=1", 0) == 0)
+        body = R"({"path":"/velocities","children":[)" +
+               property("/velocities/groundspeed-kt", "250.4") + "," +
+               property("/velocities/vertical-speed-fps", "-16.6") + "]}";
+    else if (target.rfind("/json/autopilot/route-manager?d=1", 0) == 0)
+        body = R"({"path":"/autopilot/route-manager","children":[)" +
+               property("/autopilot/route-manager/active", "true") + "," +
+               property("/autopilot/route-manager/distance-remaining-nm", "41.26") + "]}";
+    else
+        body = property("/instrumentation/altimeter/indicated-altitude-ft", "8004.2");
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
+           "Connection: keep-alive\r\n\r\n" +
+           std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n";
+}
+
+// A web server that answers each request's target with answer(); an empty
+// answer closes the connection.
+class Server {
+public:
+    explicit Server(std::function<std::string(const std::string&)> answer)
+        : m_answer(std::move(answer)) {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<std::string>();
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+                    *buffer += s->readAll().toStdString();
+                    for (size_t end; (end = buffer->find("\r\n\r\n")) != std::string::npos;) {
+                        const std::string head = buffer->substr(0, end);
+                        buffer->erase(0, end + 4);
+                        const size_t a = head.find(' ') + 1;
+                        const std::string target = head.substr(a, head.find(' ', a) - a);
+                        targets.push_back(target);
+                        const std::string out = m_answer(target);
+                        if (out.empty()) {
+                            s->close();
+                            return;
+                        }
+                        s->write(out.data(), static_cast<qint64>(out.size()));
+                        if (out.find("Connection: close") != std::string::npos)
+                            s->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    int port() const { return m_server.serverPort(); }
+    std::vector<std::string> targets;
+
+private:
+    QTcpServer m_server;
+    std::function<std::string(const std::string&)> m_answer;
+};
+
+class QtTransport : public ::testing::Test {
+protected:
+    void start(Source source, int port) {
+        link = std::make_unique<Link>(
+            source, simlink::Endpoint{"127.0.0.1", port}, platform,
+            [this](const Values& v) { rounds.push_back(v); }, [] {});
+    }
+    QtPlatform platform;
+    std::unique_ptr<Link> link;
+    std::vector<Values> rounds;
+};
+
+TEST_F(QtTransport, FollowsAFlightGearThatAnswersInChunks) {
+    Server server(flightGearAnswer);
+    start(Source::FlightGear, server.port());
+    spinUntil([&] { return rounds.size() >= 2; });
+    ASSERT_GE(rounds.size(), 2u);
+    EXPECT_DOUBLE_EQ(rounds[0].altitude, 8004.2);
+    EXPECT_DOUBLE_EQ(rounds[0].groundSpeed, 250.4);
+    EXPECT_NEAR(rounds[0].verticalSpeed, -996, 1e-9);
+    EXPECT_DOUBLE_EQ(*rounds[0].distance, 41.26);
+    EXPECT_EQ(link->state(), State::Delivering);
+    // The query reached the server as a query, not as part of the path.
+    EXPECT_EQ(server.targets[1], "/json/velocities?d=1");
+}
+
+TEST_F(QtTransport, BrokenAnswersGiveNoRoundAndSaySo) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        State state; // what the link says after them
+    };
+    const std::string ok = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: ";
+    const Case cases[] = {
+        {"cut off before its length", ok + "400\r\n\r\n{\"path\":\"/instr", State::Garbled},
+        {"longer than 64 KiB",
+         ok + std::to_string(200 * 1024) + "\r\n\r\n" + std::string(200 * 1024, ' '),
+         State::Garbled},
+        {"not JSON", ok + "13\r\n\r\n<html>x</html", State::Garbled},
+        {"an error status", "HTTP/1.1 500 Oops\r\nConnection: close\r\nContent-Length: 0\r\n\r\n",
+         State::Garbled},
+        {"the connection closed unanswered", "", State::Connecting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rounds.clear();
+        Server server([&](const std::string&) { return c.answer; });
+        start(Source::FlightGear, server.port());
+        spinUntil([&] { return server.targets.size() >= 2; }); // asked again after the first
+        EXPECT_GE(server.targets.size(), 2u);
+        EXPECT_TRUE(rounds.empty());
+        EXPECT_EQ(link->state(), c.state);
+        link.reset();
+    }
+}
+
+TEST_F(QtTransport, ARefusedPortIsNoConnectionAtOnce) {
+    int port;
+    {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        port = closed.serverPort();
+    }
+    start(Source::FlightGear, port);
+    spinUntil([&] { return link->state() == State::Lost; }, 1500);
+    EXPECT_EQ(link->state(), State::Lost);
+}
+
+std::string pair(int32_t index, float value) {
+    std::string out;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (uint32_t u : {static_cast<uint32_t>(index), bits})
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+    return out;
+}
+
+TEST_F(QtTransport, XPlaneDatagramsOfEveryWrongLengthAndFromStrangersAreRefused) {
+    QUdpSocket xplane, stranger;
+    xplane.bind(QHostAddress::LocalHost, 0);
+    stranger.bind(QHostAddress::LocalHost, 0);
+    start(Source::XPlane, xplane.localPort());
+    spinUntil([&] { return xplane.hasPendingDatagrams(); }, 1000);
+    QHostAddress from;
+    quint16 fromPort = 0;
+    std::vector<std::string> subscriptions;
+    spinUntil(
+        [&] {
+            while (xplane.hasPendingDatagrams()) {
+                std::string d(static_cast<size_t>(xplane.pendingDatagramSize()), '\0');
+                xplane.readDatagram(&d[0], static_cast<qint64>(d.size()), &from, &fromPort);
+                subscriptions.push_back(d);
+            }
+            return subscriptions.size() >= 3;
+        },
+        1000);
+    ASSERT_EQ(subscriptions.size(), 3u);
+    EXPECT_EQ(subscriptions[0].size(), 413u);
+    EXPECT_TRUE(from.isLoopback()); // bound to the loopback interface
+    auto send = [&](QUdpSocket& by, const std::string& d) {
+        by.writeDatagram(d.data(), static_cast<qint64>(d.size()), from, fromPort);
+    };
+    const std::string full = "RREF," + pair(0, 8004) + pair(1, 128.8f) + pair(2, -996);
+    for (size_t n = 0; n < full.size(); ++n)
+        if (n < 13 || (n - 5) % 8 != 0)
+            send(xplane, full.substr(0, n));
+    send(xplane, std::string(70000, 'R')); // beyond any datagram we read
+    spinUntil([&] { return link->state() == State::Garbled; }, 1500);
+    EXPECT_EQ(link->state(), State::Garbled);
+    send(stranger, full); // another port: never read
+    spinUntil([&] { return !rounds.empty(); }, 1200);
+    EXPECT_TRUE(rounds.empty());
+    send(xplane, full);
+    spinUntil([&] { return !rounds.empty(); }, 1500);
+    ASSERT_FALSE(rounds.empty());
+    EXPECT_NEAR(rounds[0].groundSpeed, 128.8 * 3600 / 1852, 1e-3);
+    link.reset(); // unsubscribes: frequency 0 for each
+    spinUntil([&] { return xplane.hasPendingDatagrams(); }, 1000);
+    int ends = 0;
+    while (xplane.hasPendingDatagrams()) {
+        std::string d(static_cast<size_t>(xplane.pendingDatagramSize()), '\0');
+        xplane.readDatagram(&d[0], static_cast<qint64>(d.size()));
+        ends += d.size() == 413 && d[5] == 0 && d[6] == 0 && d[7] == 0 && d[8] == 0;
+    }
+    EXPECT_EQ(ends, 3);
+}
+
+} // namespace
