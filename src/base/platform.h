@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,22 @@ struct VersionFacts {
     Text legalCopyright;
     Text legalTrademarks;
     Text comments;
+};
+
+// What tells one version of a file from another without opening it: its
+// size, last-write time and identity (device and inode on Linux; on
+// Windows, where one attribute call gives no file number, its creation
+// time), and whether that write time lay far enough in the past when it
+// was taken that a later write must show in it, even on a file system that
+// keeps times to 2 s (FAT).
+struct FileStamp {
+    int64_t size = 0;
+    int64_t written = 0; // in the system's own unit
+    uint64_t identity = 0;
+    bool settled = false;
+    bool operator==(const FileStamp& o) const {
+        return size == o.size && written == o.written && identity == o.identity;
+    }
 };
 
 // A writer's exclusive hold on a file, given back when it ends.
@@ -102,6 +119,10 @@ public:
 
     // The file's length; raises 53 when there is no such file.
     virtual int64_t fileLength(const Text& path) const = 0;
+
+    // The file's stamp, with one call that does not open it; nothing when
+    // there is no such file or the system cannot tell.
+    virtual std::optional<FileStamp> fileStamp(const Text& path) const = 0;
 
     // The whole file. Missing: no such file; Unreadable: it exists but cannot
     // be read (no permission, a folder).

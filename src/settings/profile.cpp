@@ -4,6 +4,7 @@
 #include "settings/inifile.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace profile {
 
@@ -32,11 +33,42 @@ Read& kept() {
     return read;
 }
 
+// Which file the kept read holds, and its stamp when it was read. A read
+// serves the kept bytes again only while the file is provably the same: the
+// same stamp (size, write time, identity), taken by a call that does not
+// open the file, and a write time that was settled when the bytes were read,
+// so that no later write can have left it unchanged (on FAT the time has
+// 2 s steps). A change of any of them reads the file anew.
+struct KeptStamp {
+    const Platform* system = nullptr;
+    Text path;
+    std::optional<FileStamp> stamp;
+};
+
+KeptStamp& keptStamp() {
+    static thread_local KeptStamp kept;
+    return kept;
+}
+
+void forgetKept() {
+    keptStamp().stamp.reset();
+}
+
 const Read& readFile(const Text& path) {
     Read& read = kept();
+    KeptStamp& was = keptStamp();
+    const std::optional<FileStamp> stamp = platform::System->fileStamp(path);
+    const SettingsCodePage codePage = platform::System->settingsCodePage();
+    if (stamp && was.stamp && *was.stamp == *stamp && was.system == platform::System &&
+        was.path == path && read.codePage.codePage == codePage.codePage &&
+        read.codePage.detectUtf8 == codePage.detectUtf8)
+        return read;
     platform::System->readFile(path, read.loaded.bytes);
     ini::loadInPlace(read.loaded);
-    read.codePage = platform::System->settingsCodePage();
+    read.codePage = codePage;
+    was.system = platform::System;
+    was.path = path;
+    was.stamp = stamp && stamp->settled ? stamp : std::nullopt;
     return read;
 }
 
@@ -110,6 +142,7 @@ Result getSectionNames(const Text& path, int size) {
 }
 
 bool readable(const Text& path) {
+    forgetKept(); // the kept bytes are overwritten here
     return platform::System->readFile(path, kept().loaded.bytes) != ReadResult::Unreadable;
 }
 
@@ -126,6 +159,7 @@ Written writeStrings(const Text& path, const Text& section, const std::vector<Ke
     const std::unique_ptr<FileHold> hold = platform::System->holdForWriting(path);
     if (!hold)
         return Written::Busy;
+    forgetKept(); // whatever happens below, the next read reads the file
     std::string raw;
     // A file that exists but cannot be read is never overwritten: we would
     // lose what we could not see.

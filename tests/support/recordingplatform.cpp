@@ -50,7 +50,12 @@ int64_t RecordingPlatform::fileLength(const Text& path) const {
     return static_cast<int64_t>(std::filesystem::file_size(p, ec));
 }
 
+std::optional<FileStamp> RecordingPlatform::fileStamp(const Text& path) const {
+    return path.empty() ? std::nullopt : files::stampOf(native(path));
+}
+
 ReadResult RecordingPlatform::readFile(const Text& path, std::string& bytes) const {
+    ++reads;
     return files::readWhole(native(path), bytes);
 }
 

@@ -73,6 +73,7 @@ public:
     Text pathSeparator() const override;
     VersionFacts version() const override;
     int64_t fileLength(const Text& path) const override;
+    std::optional<FileStamp> fileStamp(const Text& path) const override;
     ReadResult readFile(const Text& path, std::string& bytes) const override;
     bool writeFile(const Text& path, const std::string& bytes) override;
     std::unique_ptr<FileHold> holdForWriting(const Text& path) override;
@@ -121,6 +122,7 @@ public:
     Text cwd = u"C:\\";
     Text configDir;          // the user's configuration folder, for a system install
     int writes = 0;          // file writes asked for
+    mutable int reads = 0;   // whole-file reads
     bool writesFail = false; // every file write fails, as in a folder nothing may be written to
 
     int beeps = 0;

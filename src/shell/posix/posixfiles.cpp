@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -503,6 +504,25 @@ std::string userConfigFolder() {
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder + "/.config";
+}
+
+} // namespace files
+
+namespace files {
+
+std::optional<FileStamp> stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    constexpr int64_t Second = 1000000000;
+    FileStamp s;
+    s.size = static_cast<int64_t>(st.st_size);
+    s.written = static_cast<int64_t>(st.st_mtim.tv_sec) * Second + st.st_mtim.tv_nsec;
+    s.identity = (static_cast<uint64_t>(st.st_dev) << 40) ^ static_cast<uint64_t>(st.st_ino);
+    s.settled = static_cast<int64_t>(now.tv_sec) * Second + now.tv_nsec - s.written >= 2 * Second;
+    return s;
 }
 
 } // namespace files

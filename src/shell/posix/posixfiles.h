@@ -13,6 +13,10 @@ namespace files {
 // The whole file into bytes; bytes stay empty unless the result is Ok.
 ReadResult readWhole(const std::string& path, std::string& bytes);
 
+// The file's stamp from stat(): size, modification time in nanoseconds,
+// device and inode; settled when that time lies 2 s or more before now.
+std::optional<FileStamp> stampOf(const std::string& path);
+
 // Gives the file exactly these bytes, or leaves it as it was and returns
 // false. A symbolic link stays a link: its target is written. Owner, group,
 // mode, extended attributes (ACLs among them) and hard links are kept.

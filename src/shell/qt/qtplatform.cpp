@@ -98,6 +98,10 @@ int64_t QtPlatform::fileLength(const Text& path) const {
     return static_cast<int64_t>(st.st_size);
 }
 
+std::optional<FileStamp> QtPlatform::fileStamp(const Text& path) const {
+    return path.empty() ? std::nullopt : files::stampOf(nativePath(path));
+}
+
 ReadResult QtPlatform::readFile(const Text& path, std::string& bytes) const {
     return files::readWhole(nativePath(path), bytes);
 }

@@ -19,6 +19,7 @@ public:
     Text pathSeparator() const override;
     VersionFacts version() const override;
     int64_t fileLength(const Text& path) const override;
+    std::optional<FileStamp> fileStamp(const Text& path) const override;
     ReadResult readFile(const Text& path, std::string& bytes) const override;
     bool writeFile(const Text& path, const std::string& bytes) override;
     std::unique_ptr<FileHold> holdForWriting(const Text& path) override;

@@ -423,3 +423,27 @@ std::wstring userConfigFolder() {
 }
 
 } // namespace files
+
+namespace files {
+
+std::optional<FileStamp> stampOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    auto ticks = [](const FILETIME& t) {
+        return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32) |
+                                    t.dwLowDateTime);
+    };
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    constexpr int64_t Second = 10000000; // 100 ns ticks
+    FileStamp s;
+    s.size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    s.written = ticks(data.ftLastWriteTime);
+    s.identity = static_cast<uint64_t>(ticks(data.ftCreationTime));
+    s.settled = ticks(now) - s.written >= 2 * Second;
+    return s;
+}
+
+} // namespace files

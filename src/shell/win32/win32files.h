@@ -13,6 +13,11 @@ namespace files {
 // The whole file into bytes; bytes stay empty unless the result is Ok.
 ReadResult readWhole(const std::wstring& path, std::string& bytes);
 
+// The file's stamp from GetFileAttributesExW: size, last-write time and, as
+// its identity, the creation time (a file put in its place has its own);
+// settled when that write time lies 2 s or more before now.
+std::optional<FileStamp> stampOf(const std::wstring& path);
+
 // Gives the file exactly these bytes, or leaves it as it was and returns
 // false. The file's attributes, security and hard links are kept.
 bool writeWhole(const std::wstring& path, std::string_view bytes);

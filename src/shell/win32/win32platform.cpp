@@ -315,6 +315,10 @@ int64_t Win32Platform::fileLength(const Text& path) const {
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+std::optional<FileStamp> Win32Platform::fileStamp(const Text& path) const {
+    return path.empty() ? std::nullopt : files::stampOf(wide(path));
+}
+
 ReadResult Win32Platform::readFile(const Text& path, std::string& bytes) const {
     return files::readWhole(wide(path), bytes);
 }
