@@ -4,6 +4,7 @@
 // oversized and unreadable answers, a refused port, and X-Plane datagrams
 // of every wrong length and from a stranger's port.
 #include "app/simlink.h"
+#include "recordingplatform.h"
 #include "shell/qt/qtplatform.h"
 
 #include <QCoreApplication>
@@ -164,13 +165,7 @@ TEST_F(QtTransport, ARefusedPortIsNoConnectionAtOnce) {
 }
 
 std::string pair(int32_t index, float value) {
-    std::string out;
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (uint32_t u : {static_cast<uint32_t>(index), bits})
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-    return out;
+    return StandInSim::rrefEntry(index, value);
 }
 
 TEST_F(QtTransport, XPlaneDatagramsOfEveryWrongLengthAndFromStrangersAreRefused) {

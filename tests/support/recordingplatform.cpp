@@ -176,12 +176,17 @@ std::string propertyJson(const std::string& path, const std::string& value, cons
            R"(,"type":")" + type + R"(","index":0,"nChildren":0})";
 }
 
-void putWord(std::string& out, uint32_t u) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
 } // namespace
+
+std::string StandInSim::rrefEntry(int32_t index, float value) {
+    std::string out;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (uint32_t u : {static_cast<uint32_t>(index), bits})
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+    return out;
+}
 
 bool StandInSim::waiting() const {
     return std::any_of(https.begin(), https.end(), [](const Http* h) { return h->pending; });
@@ -280,11 +285,7 @@ void StandInSim::answer() {
                     v = verticalSpeed;
                 if (!v)
                     continue;
-                const float f = static_cast<float>(*v);
-                uint32_t bits;
-                std::memcpy(&bits, &f, sizeof bits);
-                putWord(packet, static_cast<uint32_t>(index));
-                putWord(packet, bits);
+                packet += rrefEntry(index, static_cast<float>(*v));
             }
         }
         if (packet.size() > u->maxBytes + 1)

@@ -38,6 +38,10 @@ public:
     void answer();
     bool waiting() const;
 
+    // One entry of an RREF answer as X-Plane lays it out: the index and the
+    // value, each four bytes, little-endian.
+    static std::string rrefEntry(int32_t index, float value);
+
     // The transports' ends, kept while they are open.
     struct Http;
     struct Udp;

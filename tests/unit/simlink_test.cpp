@@ -23,13 +23,7 @@ uint32_t wordAt(const std::string& b, size_t at) {
 }
 
 std::string pair(int32_t index, float value) {
-    std::string out;
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (uint32_t u : {static_cast<uint32_t>(index), bits})
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-    return out;
+    return StandInSim::rrefEntry(index, value);
 }
 
 TEST(SimEndpoint, TakesAHostAndPortAndNothingThatCouldReachAPath) {

@@ -703,6 +703,8 @@ void QtWindow::setReadOnly(const Text& name, bool readOnly) {
     auto* field = qobject_cast<QLineEdit*>(need(name));
     if (!field)
         err::raise(err::NoSuchControl);
+    if (field->isReadOnly() == readOnly)
+        return; // each live round says it again
     field->setReadOnly(readOnly);
     // In the window's grey, as Windows shows it: the pilot sees at a glance
     // which fields the simulator fills.

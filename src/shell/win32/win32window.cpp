@@ -921,6 +921,8 @@ void Win32Window::setReadOnly(const Text& name, bool readOnly) {
     Named& n = entry(name);
     if (n.kind != Kind::Field)
         err::raise(err::NoSuchControl);
+    if (n.readOnly == readOnly)
+        return; // each live round says it again
     n.readOnly = readOnly;
     if (n.hwnd)
         SendMessageW(n.hwnd, EM_SETREADONLY, readOnly, 0);
