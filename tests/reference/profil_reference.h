@@ -1,0 +1,10 @@
+// The profile computation of before, as the yardstick of the present one.
+#pragma once
+
+#include "calc/profil.h"
+
+namespace flugprofil::reference {
+
+Result compute(const Input& in);
+
+} // namespace flugprofil::reference
