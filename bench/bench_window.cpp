@@ -8,6 +8,7 @@
 #include "base/numbers.h"
 #include "calc/profil.h"
 #include "generated_ini.h"
+#include "reference/profil_reference.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtplatform.h"
 #include "shell/qt/qtwindow.h"
@@ -376,10 +377,21 @@ void BM_ProfileCompute(benchmark::State& state) {
     }
 }
 
+// The same with the computation of before, which evaluated every ground
+// speed anew: the yardstick of the one that reuses its pieces.
+void BM_ProfileComputeBefore(benchmark::State& state) {
+    numbers::setFormat({u",", u"-"});
+    flugprofil::Input in = jetDescent();
+    int i = 0;
+    for (auto _ : state) {
+        in.bandVert[1] = (i++ & 1) ? 1980 : 1970;
+        benchmark::DoNotOptimize(flugprofil::reference::compute(in));
+    }
+}
+
 // The longest case: FL510 to -1000 ft with every band, both speed changes
 // and "now".
-void BM_ProfileLongest(benchmark::State& state) {
-    numbers::setFormat({u",", u"-"});
+flugprofil::Input longestCase() {
     flugprofil::Input in;
     in.start = 51000;
     in.ziel = -1000;
@@ -392,8 +404,15 @@ void BM_ProfileLongest(benchmark::State& state) {
     in.bandVert[2] = 1500;
     in.jetztHoehe = 30000;
     in.jetztEntfernung = 100;
+    return in;
+}
+
+template <flugprofil::Result (*compute)(const flugprofil::Input&)>
+void longest(benchmark::State& state) {
+    numbers::setFormat({u",", u"-"});
+    const flugprofil::Input in = longestCase();
     for (auto _ : state) {
-        const flugprofil::Result r = flugprofil::compute(in);
+        const flugprofil::Result r = compute(in);
         if (r.error) {
             state.SkipWithError("the longest case has an error");
             break;
@@ -402,11 +421,21 @@ void BM_ProfileLongest(benchmark::State& state) {
     }
 }
 
+void BM_ProfileLongest(benchmark::State& state) {
+    longest<flugprofil::compute>(state);
+}
+
+void BM_ProfileLongestBefore(benchmark::State& state) {
+    longest<flugprofil::reference::compute>(state);
+}
+
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLiveRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileCompute)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileComputeBefore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLongest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileLongestBefore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSetTextTwoLabels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EqualWorkKeystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);

@@ -31,13 +31,18 @@ Air atmosphere(double altitudeFt, double isa) {
     return {Tt + isa, Pt * std::exp(-G0 * (h - TropopauseM) / (R * Tt))};
 }
 
-// The impact pressure qc of a CAS in kt, Pa.
+// The temperature alone, as atmosphere() gives it: a Mach's TAS needs no pressure.
+double temperature(double altitudeFt, double isa) {
+    const double h = altitudeFt * MetresPerFoot;
+    return h <= TropopauseM ? T0 - Lapse * h + isa : Tt + isa;
+}
+
+} // namespace
+
 double impact(double cas) {
     const double v = cas * MsPerKnot / A0;
     return P0 * (std::pow(1 + 0.2 * v * v, 3.5) - 1);
 }
-
-} // namespace
 
 double radians(double degrees) {
     return degrees * Pi / 180.0;
@@ -48,14 +53,17 @@ double degrees(double radians) {
 }
 
 double tasFromCas(double cas, double altitudeFt, double isa) {
+    return tasFromImpact(impact(cas), altitudeFt, isa);
+}
+
+double tasFromImpact(double qc, double altitudeFt, double isa) {
     const Air air = atmosphere(altitudeFt, isa);
-    const double m = std::sqrt(5 * (std::pow(impact(cas) / air.p + 1, 2.0 / 7.0) - 1));
+    const double m = std::sqrt(5 * (std::pow(qc / air.p + 1, 2.0 / 7.0) - 1));
     return m * std::sqrt(Gamma * R * air.t) / MsPerKnot;
 }
 
 double tasFromMach(double mach, double altitudeFt, double isa) {
-    const Air air = atmosphere(altitudeFt, isa);
-    return mach * std::sqrt(Gamma * R * air.t) / MsPerKnot;
+    return mach * std::sqrt(Gamma * R * temperature(altitudeFt, isa)) / MsPerKnot;
 }
 
 double casFromMach(double mach, double altitudeFt) {

@@ -13,6 +13,9 @@ inline constexpr double MsPerKnot = 1852.0 / 3600.0;
 inline constexpr double TropopauseFt = 11000.0 / MetresPerFoot;
 
 double tasFromCas(double cas, double altitudeFt, double isa);
+// The same from the CAS's impact pressure (Pa), which a band computes once.
+double impact(double cas);
+double tasFromImpact(double qc, double altitudeFt, double isa);
 double tasFromMach(double mach, double altitudeFt, double isa);
 double casFromMach(double mach, double altitudeFt);
 double crossover(double cas, double mach);

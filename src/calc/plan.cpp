@@ -93,6 +93,8 @@ void addBands(Plan& p, const Settings& s) {
         band.b = b;
         band.machBand = machBand;
         band.speed = speed;
+        if (!machBand)
+            band.qc = impact(speed);
         band.isa = s.isa;
         band.gs = in.bandGs[id];
         band.wind = in.bandWind[id].value_or(s.wind);
@@ -296,7 +298,7 @@ bool within(double v, double lo, double hi) {
 }
 
 double Band::tas(double h) const {
-    return machBand ? tasFromMach(speed, h, isa) : tasFromCas(speed, h, isa);
+    return machBand ? tasFromMach(speed, h, isa) : tasFromImpact(qc, h, isa);
 }
 
 // Split at every multiple of 100 ft strictly inside and at the tropopause;
@@ -314,11 +316,16 @@ void Band::integrate() {
     grid.push_back(b);
     sumI.assign(1, 0.0);
     sumJ.assign(1, 0.0);
+    pieceI.clear();
+    // A piece's upper end is the next one's lower end: its ground speed once.
+    double fx = groundSpeed(grid[0]);
     for (size_t i = 0; i + 1 < grid.size(); ++i) {
         const double x = grid[i], y = grid[i + 1], m = (x + y) / 2;
-        const double fx = groundSpeed(x), fm = groundSpeed(m), fy = groundSpeed(y);
-        sumI.push_back(sumI.back() + simpson(x, y, fx, fm, fy));
+        const double fm = groundSpeed(m), fy = groundSpeed(y);
+        pieceI.push_back(simpson(x, y, fx, fm, fy));
+        sumI.push_back(sumI.back() + pieceI.back());
         sumJ.push_back(sumJ.back() + simpson(x, y, 1 / fx, 1 / fm, 1 / fy));
+        fx = fy;
     }
 }
 
@@ -330,6 +337,9 @@ double Band::partI(double h) const {
     const size_t i =
         static_cast<size_t>(std::upper_bound(grid.begin(), grid.end(), h) - grid.begin() - 1);
     const double x = grid[i];
+    // At a grid point the rest of a piece of no height adds nothing.
+    if (x == h)
+        return sumI[i];
     return sumI[i] + simpson(x, h, groundSpeed(x), groundSpeed((x + h) / 2), groundSpeed(h));
 }
 
@@ -343,6 +353,10 @@ double Band::minutes() const {
 
 double Band::distanceTo(double h) const {
     return angle ? (std::clamp(h, a, b) - a) / (FeetPerNm * tanG) : partI(h) / (60 * rate);
+}
+
+double Band::distanceAt(size_t i) const {
+    return angle ? (grid[i] - a) / (FeetPerNm * tanG) : sumI[i] / (60 * rate);
 }
 
 double Band::rateAt(double h) const {
@@ -385,7 +399,7 @@ double Plan::altitudeAt(double x) const {
             continue;
         double sPrev = b.offset, hPrev = b.a;
         for (size_t i = 1; i < b.grid.size(); ++i) {
-            const double s = b.offset + b.distanceTo(b.grid[i]);
+            const double s = b.offset + b.distanceAt(i);
             if (x <= s)
                 return s > sPrev ? hPrev + (b.grid[i] - hPrev) * (x - sPrev) / (s - sPrev)
                                  : b.grid[i];
@@ -395,6 +409,48 @@ double Plan::altitudeAt(double x) const {
         return b.b;
     }
     return hi;
+}
+
+// The bands a plan from hc would have are this plan's, cut at hc; their
+// pieces below hc (a descent) or above it (a climb) are this plan's pieces,
+// and the piece hc cuts is the one partI() or the climb's first piece adds.
+std::optional<double> Plan::restI(double hc) const {
+    if (descent ? hc > hi : hc < lo)
+        return std::nullopt;
+    double sum = 0;
+    for (const Band& band : bands) {
+        const double a = descent ? band.a : std::max(hc, band.a);
+        const double b = descent ? std::min(hc, band.b) : band.b;
+        if (b <= a)
+            continue;
+        // That plan would refuse a band whose new end it flies into a headwind.
+        if (band.groundSpeed(a) <= 0 || band.groundSpeed(b) <= 0)
+            return std::nullopt;
+        if (a == band.a && b == band.b) {
+            sum += band.I();
+        } else if (descent) {
+            sum += band.partI(b);
+        } else {
+            // Its own first piece from hc up to the next grid point, then this plan's pieces.
+            const size_t j = static_cast<size_t>(
+                std::upper_bound(band.grid.begin(), band.grid.end(), a) - band.grid.begin());
+            const double y = band.grid[j];
+            double own = 0.0 + simpson(a, y, band.groundSpeed(a), band.groundSpeed((a + y) / 2),
+                                       band.groundSpeed(y));
+            for (size_t i = j; i < band.pieceI.size(); ++i)
+                own += band.pieceI[i];
+            sum += own;
+        }
+    }
+    return sum;
+}
+
+double Plan::restSegmentDistance(double hc) const {
+    double sum = 0;
+    for (const Segment& s : segments)
+        if (s.target || (descent ? s.altitude < hc : s.altitude > hc))
+            sum += s.distance;
+    return sum;
 }
 
 // Check, bands, segments, fly, order, limits.

@@ -21,13 +21,15 @@ struct Band {
     double b = 0; // high end, ft
     bool machBand = false;
     double speed = 0;         // CAS in kt, or the Mach
+    double qc = 0;            // a CAS band's impact pressure, Pa
     std::optional<double> gs; // kt, fixed
     double wind = 0;          // kt, + headwind
     double isa = 0;           // °C
     // The quadrature's grid, from a up, and the running sums there.
     std::vector<double> grid;
-    std::vector<double> sumI; // ∫ GS dh, kt·ft
-    std::vector<double> sumJ; // ∫ 1/GS dh, ft/kt
+    std::vector<double> sumI;   // ∫ GS dh, kt·ft
+    std::vector<double> sumJ;   // ∫ 1/GS dh, ft/kt
+    std::vector<double> pieceI; // each piece's ∫ GS dh, summed from another end by the now line
     // How it is flown.
     bool angle = false;
     double rate = 0; // ft/min
@@ -43,6 +45,7 @@ struct Band {
     double distance() const;      // NM
     double minutes() const;
     double distanceTo(double h) const; // NM from a up to h
+    double distanceAt(size_t i) const; // the same to grid[i]
     double rateAt(double h) const;     // ft/min
     double angleShown() const;         // degrees
 };
@@ -80,6 +83,10 @@ struct Plan {
     const Band& bandAt(double h) const;
     double distanceOf(double h) const; // NM from the low end to an altitude inside a band
     double altitudeAt(double x) const; // the altitude at a distance from the low end
+    // ∫ GS dh over what a plan from hc to the target would hold, added as
+    // that plan adds it; nothing where it would hold more than this one.
+    std::optional<double> restI(double hc) const;
+    double restSegmentDistance(double hc) const; // the segments still ahead at hc
 };
 
 // The plan of the input; throws Failure.

@@ -121,6 +121,15 @@ double rateNeeded(const Plan& p, double hc, double dc, Text& error) {
         error = u"Entfernung fehlt oder außerhalb 0 bis 2000 NM";
         return 0;
     }
+    if (const std::optional<double> sumI = p.restI(hc)) {
+        const double dv = dc - p.restSegmentDistance(hc);
+        if (dv <= 0) {
+            error = notBeyond;
+            return 0;
+        }
+        return *sumI / (60 * dv);
+    }
+    // Beyond this plan's end: that plan has bands of its own.
     Input rest = p.in;
     rest.start = hc;
     rest.unknown = Unknown::Rate;
@@ -245,8 +254,8 @@ std::vector<PlotPoint> pathOf(const Plan& p) {
     for (const Item& it : p.items) {
         if (const BandItem* bi = std::get_if<BandItem>(&it)) {
             const Band& b = p.bands[bi->index];
-            for (double h : b.grid)
-                path.push_back({along(b.offset + b.distanceTo(h)), h});
+            for (size_t i = 0; i < b.grid.size(); ++i)
+                path.push_back({along(b.offset + b.distanceAt(i)), b.grid[i]});
         } else {
             const Segment& s = p.segments[std::get<SegmentItem>(it).index];
             path.push_back({along(s.offset), s.altitude});
@@ -352,6 +361,21 @@ std::optional<double> distanceOfAltitude(const Input& in, double altitude) {
 std::optional<double> altitudeAtDistance(const Input& in, double distance) {
     try {
         return build(in).altitudeAt(distance);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> rateFromNow(const Input& in) {
+    if (!in.jetztHoehe || !in.jetztEntfernung || !within(*in.jetztHoehe, -1000, 51000))
+        return std::nullopt;
+    try {
+        const Plan p = build(in);
+        if (p.descent ? *in.jetztHoehe <= in.ziel : *in.jetztHoehe >= in.ziel)
+            return std::nullopt;
+        Text error;
+        const double rate = rateNeeded(p, *in.jetztHoehe, *in.jetztEntfernung, error);
+        return error.empty() ? std::optional<double>(rate) : std::nullopt;
     } catch (const Failure&) {
         return std::nullopt;
     }

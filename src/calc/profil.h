@@ -85,5 +85,7 @@ struct Numbers {
 std::optional<Numbers> numbersOf(const Input& in);
 std::optional<double> distanceOfAltitude(const Input& in, double altitude);
 std::optional<double> altitudeAtDistance(const Input& in, double distance);
+// The common rate the now line asks for, from "now" to the target.
+std::optional<double> rateFromNow(const Input& in);
 
 } // namespace flugprofil

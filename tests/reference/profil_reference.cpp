@@ -13,7 +13,6 @@
 
 #include "reference/profil_reference.h"
 
-
 namespace flugprofil::reference {
 
 namespace {

@@ -6,5 +6,6 @@
 namespace flugprofil::reference {
 
 Result compute(const Input& in);
+std::optional<Numbers> numbersOf(const Input& in);
 
 } // namespace flugprofil::reference

@@ -129,8 +129,7 @@ public:
 private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
 
-    template <typename T>
-    T pick(std::initializer_list<T> from) {
+    template <typename T> T pick(std::initializer_list<T> from) {
         return from.begin()[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng_)];
     }
 
@@ -149,9 +148,9 @@ private:
     }
 
     double between(double a, double b) {
-        return chance(0.3) ? number(std::min(a, b), std::max(a, b), 100)
-                           : std::uniform_real_distribution<double>(std::min(a, b),
-                                                                    std::max(a, b))(rng_);
+        return chance(0.3)
+                   ? number(std::min(a, b), std::max(a, b), 100)
+                   : std::uniform_real_distribution<double>(std::min(a, b), std::max(a, b))(rng_);
     }
 
     std::mt19937_64 rng_;
@@ -161,13 +160,33 @@ TEST(ProfilIdentity, TheSameDoublesAsTheComputationOfBeforeOver100000RandomInput
     numbers::setFormat({u",", u"-"});
     Inputs inputs(20261226);
     constexpr int Cases = 100000;
-    int planned = 0, withNow = 0, beforeTod = 0;
+    int planned = 0, withNow = 0, beforeTod = 0, rates = 0;
     for (int i = 0; i < Cases; ++i) {
         const Input in = inputs.next();
         const Result got = flugprofil::compute(in);
         const Result want = flugprofil::reference::compute(in);
         const std::string diff = difference(got, want);
         ASSERT_EQ(diff, "") << "case " << i;
+        // The now line shows its rate to 10 ft/min: the double itself,
+        // against the plan from "now" that the computation of before built.
+        if (!want.error && in.jetztHoehe && in.jetztEntfernung) {
+            Input rest = in;
+            rest.start = *in.jetztHoehe;
+            rest.unknown = Unknown::Rate;
+            rest.entfernung = *in.jetztEntfernung;
+            rest.jetztHoehe.reset();
+            rest.jetztEntfernung.reset();
+            const std::optional<double> rate = flugprofil::rateFromNow(in);
+            const std::optional<flugprofil::Numbers> built =
+                (rest.start - rest.ziel) * (in.start - in.ziel) > 0
+                    ? flugprofil::reference::numbersOf(rest)
+                    : std::nullopt;
+            ASSERT_EQ(rate.has_value(), built.has_value()) << "case " << i;
+            if (rate) {
+                ASSERT_TRUE(same(*rate, built->rate)) << "case " << i;
+                ++rates;
+            }
+        }
         if (!want.error) {
             ++planned;
             withNow += !want.now.empty();
@@ -178,8 +197,9 @@ TEST(ProfilIdentity, TheSameDoublesAsTheComputationOfBeforeOver100000RandomInput
     EXPECT_GT(planned, Cases / 4);
     EXPECT_GT(withNow, Cases / 20);
     EXPECT_GT(beforeTod, Cases / 200);
-    std::printf("%d cases, %d planned, %d with now, %d before the TOD\n", Cases, planned, withNow,
-                beforeTod);
+    EXPECT_GT(rates, Cases / 20);
+    std::printf("%d cases, %d planned, %d with now, %d before the TOD, %d rates from now\n", Cases,
+                planned, withNow, beforeTod, rates);
 }
 
 } // namespace
