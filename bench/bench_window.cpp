@@ -9,6 +9,7 @@
 #include "calc/profil.h"
 #include "generated_ini.h"
 #include "reference/profil_reference.h"
+#include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtplatform.h"
 #include "shell/qt/qtwindow.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -281,10 +283,71 @@ void BM_ProfileKeystroke(benchmark::State& state) {
     auto* field = qobject_cast<QLineEdit*>(open.profil->control(QStringLiteral("p_vert_mitte")));
     const QString texts[] = {QStringLiteral("1970"), QStringLiteral("1980")};
     int i = 0;
+    const bool unpainted = state.range(0) == 1;
     for (auto _ : state) {
         field->setText(texts[i++ & 1]);
-        QCoreApplication::processEvents(); // the repaint the edit asked for
+        if (!unpainted)
+            QCoreApplication::processEvents(); // the repaint the edit asked for
     }
+    QCoreApplication::processEvents();
+    open.check(state);
+}
+
+// The floor of that keystroke: the same window's widgets given the same
+// texts and picture by plain Qt calls, without the program (the field's
+// signals blocked): the field's text, the result box's setPlainText, the
+// message and the picture drawn whole. Its texts are the ones the program
+// showed for the two values typed in turn.
+// Arg: 0 all of it, 1 the result box alone, 2 the picture alone.
+void BM_ProfileKeystrokeFloor(benchmark::State& state) {
+    ProfileOpen open;
+    if (!open.ready) {
+        state.SkipWithError("no profile window painted");
+        return;
+    }
+    auto* field = qobject_cast<QLineEdit*>(open.profil->control(QStringLiteral("p_vert_mitte")));
+    auto* out = qobject_cast<QPlainTextEdit*>(open.profil->control(QStringLiteral("p_ergebnis")));
+    auto* message = qobject_cast<QLabel*>(open.profil->control(QStringLiteral("p_meldung")));
+    auto* picture = static_cast<PlotView*>(open.profil->control(QStringLiteral("p_bild")));
+    const QString typed[] = {QStringLiteral("1970"), QStringLiteral("1980")};
+    QString texts[2], messages[2];
+    Plot plots[2];
+    for (int i : {1, 0}) {
+        field->setText(typed[i]);
+        QCoreApplication::processEvents();
+        texts[i] = out->toPlainText();
+        messages[i] = message->text();
+        plots[i] = picture->plot();
+    }
+    picture->setThinning(false);
+    field->blockSignals(true);
+    const int part = static_cast<int>(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        const int k = i++ & 1;
+        if (part == 0) {
+            field->setText(typed[k]);
+            message->setText(messages[k]);
+        }
+        if (part == 3) {
+            out->viewport()->update();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        if (part == 4 || part == 5) {
+            picture->setThinning(part == 5);
+            picture->update();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        if (part != 2)
+            out->setPlainText(texts[k]);
+        if (part != 1)
+            picture->setPlot(plots[k]);
+        QCoreApplication::processEvents();
+    }
+    field->blockSignals(false);
+    picture->setThinning(true);
     open.check(state);
 }
 
@@ -430,7 +493,15 @@ void BM_ProfileLongestBefore(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProfileKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileKeystrokeFloor)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLiveRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileCompute)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileComputeBefore)->Unit(benchmark::kMicrosecond);

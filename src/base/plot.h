@@ -49,6 +49,17 @@ struct PlotFrame {
     }
 };
 
+// A point in a box's pixels.
+struct PixelPoint {
+    double x, y;
+};
+
+// The points of a polyline a stroke needs: every point left out lies within
+// `tolerance` pixels of the thinned line (Douglas–Peucker). A profile's
+// hundreds of grid points lie almost on a few straight lines, and stroking an
+// antialiased path costs by its points.
+std::vector<PixelPoint> thinned(const std::vector<PixelPoint>& points, double tolerance);
+
 // The picture's look, the same in both editions: colours as 0xRRGGBB, the
 // margin around the path and the texts' height, in pixels at 96 DPI.
 namespace plotlook {

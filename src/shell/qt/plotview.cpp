@@ -7,6 +7,10 @@
 
 namespace {
 
+// How far, in pixels, a point left out of the stroked path may lie from it:
+// the antialiased edge then differs by at most 16 of 255 in a channel.
+constexpr double PathTolerance = 0.05;
+
 QColor colour(unsigned rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
@@ -48,12 +52,18 @@ void PlotView::paintEvent(QPaintEvent*) {
         const QPointF c = at(g);
         p.drawLine(c + QPointF(0, -4), c + QPointF(0, 4));
     }
+    std::vector<PixelPoint> points;
+    points.reserve(m_plot.path.size());
+    for (const PlotPoint& pt : m_plot.path)
+        points.push_back({frame.x(m_plot, pt.x), frame.y(m_plot, pt.y)});
+    if (m_thinning)
+        points = thinned(points, PathTolerance);
     QPainterPath path;
-    for (size_t i = 0; i < m_plot.path.size(); ++i) {
+    for (size_t i = 0; i < points.size(); ++i) {
         if (i == 0)
-            path.moveTo(at(m_plot.path[i]));
+            path.moveTo(points[i].x, points[i].y);
         else
-            path.lineTo(at(m_plot.path[i]));
+            path.lineTo(points[i].x, points[i].y);
     }
     p.setPen(QPen(colour(plotlook::Path), 2));
     p.drawPath(path);

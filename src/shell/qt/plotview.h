@@ -13,10 +13,16 @@ public:
         update();
     }
     const Plot& plot() const { return m_plot; }
+    // The path stroked through every point, as the bench's floor draws it.
+    void setThinning(bool on) {
+        m_thinning = on;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Plot m_plot;
+    bool m_thinning = true;
 };

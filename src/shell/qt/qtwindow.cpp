@@ -7,6 +7,7 @@
 #include "ui/formprofil_handlers.h"
 #include "ui/layout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,7 +27,10 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -245,6 +249,9 @@ void QtWindow::build() {
             out->setLineWrapMode(QPlainTextEdit::NoWrap);
             out->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             out->setTabChangesFocus(true);
+            // Its text is replaced piecewise on every recomputation: no undo
+            // history to grow with it.
+            out->document()->setUndoRedoEnabled(false);
             QTextOption option = out->document()->defaultTextOption();
             QList<QTextOption::Tab> tabs;
             for (int t : layout::OutputTabs)
@@ -553,9 +560,20 @@ Text QtWindow::text(const Text& name) const {
 // The columns after the widest cell of each, in the box's font.
 void QtWindow::setTabStops(QPlainTextEdit* out, const Text& text) {
     const QFontMetrics metrics(out->font());
+    if (m_cellWidths.size() > 4096 || m_cellFont != out->font()) { // new numbers pile up
+        m_cellWidths.clear();
+        m_cellFont = out->font();
+    }
     const std::vector<int> stops = layout::tabStops(
-        text, [&](TextView cell) { return metrics.horizontalAdvance(toQt(cell)); }, TabGap,
-        1 / TwipsPerPixel);
+        text,
+        [&](TextView cell) {
+            const QString key = toQt(cell);
+            auto found = m_cellWidths.constFind(key);
+            if (found == m_cellWidths.constEnd())
+                found = m_cellWidths.insert(key, metrics.horizontalAdvance(key));
+            return *found;
+        },
+        TabGap, 1 / TwipsPerPixel);
     QTextOption option = out->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
     for (int stop : stops)
@@ -564,6 +582,67 @@ void QtWindow::setTabStops(QPlainTextEdit* out, const Text& text) {
         return;
     option.setTabs(tabs);
     out->document()->setDefaultTextOption(option);
+}
+
+// A line's layout forgets its shaped glyphs once laid out unless told to
+// keep them, so every paint would shape every line (and measure its tabs)
+// again: the result box's lines keep theirs until their text changes.
+void QtWindow::keepGlyphs(QPlainTextEdit* out) {
+    for (QTextBlock b = out->document()->begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
+}
+
+// A recomputation changes a few numbers of a few lines. Replacing only the
+// changed characters, each inside its own line, keeps every other line's
+// laid-out glyphs, where setPlainText lays the whole text out anew (twice)
+// and shapes every line again at the next paint. The same number of lines
+// or nothing done.
+bool QtWindow::editLines(QPlainTextEdit* out, const QString& shown) {
+    QTextDocument* doc = out->document();
+    if (doc->blockCount() != static_cast<int>(shown.count(QLatin1Char('\n'))) + 1 || doc->isEmpty())
+        return false;
+    // The layout would ask for the whole box to be repainted after each
+    // change: the changed rows are repainted below instead.
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const QSizeF size = layout->documentSize();
+    const bool blocked = layout->blockSignals(true);
+    std::vector<int> changed;
+    QTextCursor cursor(doc);
+    QTextBlock block = doc->begin();
+    qsizetype start = 0;
+    while (block.isValid()) {
+        qsizetype end = shown.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = shown.size();
+        const QStringView line = QStringView(shown).mid(start, end - start);
+        const QString old = block.text();
+        if (QStringView(old) != line) {
+            qsizetype head = 0;
+            const qsizetype shortest = std::min(old.size(), line.size());
+            while (head < shortest && old[head] == line[head])
+                ++head;
+            qsizetype tail = 0;
+            while (tail < shortest - head &&
+                   old[old.size() - 1 - tail] == line[line.size() - 1 - tail])
+                ++tail;
+            cursor.setPosition(block.position() + static_cast<int>(head));
+            cursor.setPosition(block.position() + static_cast<int>(old.size() - tail),
+                               QTextCursor::KeepAnchor);
+            cursor.insertText(line.mid(head, line.size() - head - tail).toString());
+            changed.push_back(block.blockNumber());
+        }
+        start = end + 1;
+        block = block.next();
+    }
+    layout->blockSignals(blocked);
+    if (layout->documentSize() != size)
+        emit layout->documentSizeChanged(layout->documentSize()); // the scroll bars follow
+    const int width = out->viewport()->width();
+    for (int number : changed) {
+        const QRect row = out->cursorRect(QTextCursor(doc->findBlockByNumber(number)));
+        out->viewport()->update(QRect(0, row.top(), width, row.height()));
+    }
+    return true;
 }
 
 // Screen readers name each control that a label names by the label's
@@ -629,13 +708,16 @@ void QtWindow::setText(const Text& name, const Text& text) {
     case Kind::Output: {
         auto* out = static_cast<QPlainTextEdit*>(n.widget);
         const QString shown = displayText(toQt(text));
+        setTabStops(out, text);
+        if (editLines(out, shown))
+            return;
         if (out->toPlainText() != shown) {
             // A new text starts at the top; the reader keeps the place he
             // scrolled to while he types.
             const int down = out->verticalScrollBar()->value();
             const int across = out->horizontalScrollBar()->value();
-            setTabStops(out, text);
             out->setPlainText(shown);
+            keepGlyphs(out);
             out->verticalScrollBar()->setValue(down);
             out->horizontalScrollBar()->setValue(across);
         }

@@ -6,6 +6,7 @@
 #include "base/controls.h"
 #include "ui/layout.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPoint>
@@ -105,11 +106,17 @@ private:
     void addName(const Text& name, QWidget* widget, Kind kind);
     void nameControlsOf(const Text& label);
     void setTabStops(class QPlainTextEdit* out, const Text& text);
+    static bool editLines(class QPlainTextEdit* out, const QString& shown);
+    static void keepGlyphs(class QPlainTextEdit* out);
     static constexpr int TabGap = 6; // pixels between a column's widest cell and the next
     QHash<QWidget*, Qt::FocusPolicy>
         m_focusPolicy; // as built, before updateFocusStops applies its rules
     QList<class QButtonGroup*> m_groups;
     Text m_infoText; // as written, CR LF included; the box shows plain line breaks
+    // The widths of the result box's cells in its font: the same cells come
+    // back on every recomputation, and measuring each is a text layout.
+    QHash<QString, int> m_cellWidths;
+    QFont m_cellFont;
     mutable QPlainTextEdit* m_notes = nullptr;
     bool m_notesHidden = false;
     const layout::Control* m_notesRow = nullptr; // its row in the layout
