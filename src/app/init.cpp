@@ -86,7 +86,7 @@ void FillPlanesComboBox(const Text& defaultName) {
         const Text list = u"flugzeug";
         const Text names = api::API_GetPrivateProfileSectionNames(IniFile);
         MainForm->listAdd(list, Text());
-        int count = 0;
+        std::vector<TextView> planes;
         int chosen = 0;
         // Every name is closed by a NUL; a last piece without one was cut
         // off by the buffer and is left out.
@@ -95,15 +95,15 @@ void FillPlanesComboBox(const Text& defaultName) {
             const size_t pos = names.find(u'\0', start);
             if (pos == Text::npos)
                 break;
-            const Text name = names.substr(start, pos - start);
+            const TextView name = TextView(names).substr(start, pos - start);
             if (name != keys::Common) {
-                ++count;
-                MainForm->listAdd(list, name);
+                planes.push_back(name);
                 if (name == defaultName)
-                    chosen = count;
+                    chosen = static_cast<int>(planes.size());
             }
             start = pos + 1;
         }
+        MainForm->listAddAll(list, planes);
         MainForm->setListIndex(list, defaultName.empty() ? -1 : chosen);
     });
 }

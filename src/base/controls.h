@@ -4,6 +4,8 @@
 // return, exactly as a user's edit would.
 #pragma once
 
+#include <vector>
+
 #include "base/plot.h"
 #include "base/text.h"
 
@@ -50,6 +52,11 @@ public:
 
     // The aircraft list. Setting an index of 0 or more raises its click event when it changes.
     virtual void listAdd(const Text& name, const Text& entry) = 0;
+    // Many entries at once, as the list's own bulk insert takes them.
+    virtual void listAddAll(const Text& name, const std::vector<TextView>& entries) {
+        for (TextView e : entries)
+            listAdd(name, Text(e));
+    }
     virtual int listCount(const Text& name) const = 0;
     virtual Text listEntry(const Text& name, int index) const = 0;
     virtual int listIndex(const Text& name) const = 0;

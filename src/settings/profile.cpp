@@ -15,11 +15,17 @@ namespace {
 struct Read {
     ini::Loaded loaded;
     SettingsCodePage codePage;
+    // Whether the bytes are UTF-8, decided once per read: every lookup of a
+    // text with an umlaut would look through the whole file again.
+    mutable std::optional<bool> utf8 = std::nullopt;
     ini::File file() const {
         if (loaded.encoding != ini::Encoding::Bytes)
             return loaded.file();
-        if (codePage.detectUtf8)
-            return ini::File(loaded.bytes);
+        if (codePage.detectUtf8) {
+            if (!utf8)
+                utf8 = ini::isUtf8(loaded.bytes);
+            return ini::File(loaded.bytes, *utf8);
+        }
         return ini::File(loaded.bytes, codePage.codePage == 65001);
     }
 };
@@ -43,6 +49,7 @@ struct KeptStamp {
     const Platform* system = nullptr;
     Text path;
     std::optional<FileStamp> stamp;
+    ReadResult result = ReadResult::Missing; // of the read that filled the kept bytes
 };
 
 KeptStamp& keptStamp() {
@@ -63,9 +70,10 @@ const Read& readFile(const Text& path) {
         was.path == path && read.codePage.codePage == codePage.codePage &&
         read.codePage.detectUtf8 == codePage.detectUtf8)
         return read;
-    platform::System->readFile(path, read.loaded.bytes);
+    was.result = platform::System->readFile(path, read.loaded.bytes);
     ini::loadInPlace(read.loaded);
     read.codePage = codePage;
+    read.utf8.reset();
     was.system = platform::System;
     was.path = path;
     was.stamp = stamp && stamp->settled ? stamp : std::nullopt;
@@ -123,8 +131,14 @@ Result getSectionNames(const Text& path, int size) {
     Result out;
     size_t used = 0;
     const size_t limit = static_cast<size_t>(size - 2);
-    for (std::string_view name : ini::sectionNames(file.bytes())) {
-        const bool utf8 = !ini::isAscii(name) && file.utf8();
+    const std::vector<std::string_view> names = ini::sectionNames(file.bytes());
+    size_t bytes = 0;
+    for (std::string_view name : names)
+        bytes += name.size() + 1;
+    out.text.reserve(std::min(bytes, static_cast<size_t>(size)));
+    for (std::string_view name : names) {
+        const bool ascii = ini::isAscii(name);
+        const bool utf8 = !ascii && file.utf8();
         if (used + name.size() + 1 > limit) {
             // The Windows function fills the buffer to its end and closes it with two NULs.
             const std::string_view head = cut(name, limit - used, utf8);
@@ -133,7 +147,10 @@ Result getSectionNames(const Text& path, int size) {
             out.count = static_cast<int>(used);
             return out;
         }
-        out.text += ini::decode(name, utf8);
+        if (ascii)
+            out.text.append(name.begin(), name.end()); // as it is, widened: no text of its own
+        else
+            out.text += ini::decode(name, utf8);
         out.text.push_back(u'\0');
         used += name.size() + 1;
     }
@@ -142,8 +159,9 @@ Result getSectionNames(const Text& path, int size) {
 }
 
 bool readable(const Text& path) {
-    forgetKept(); // the kept bytes are overwritten here
-    return platform::System->readFile(path, kept().loaded.bytes) != ReadResult::Unreadable;
+    forgetKept(); // read now, whatever is kept; the lookups after it use this read
+    readFile(path);
+    return keptStamp().result != ReadResult::Unreadable;
 }
 
 bool writeString(const Text& path, const Text& section, const Text& key, const Text& value) {

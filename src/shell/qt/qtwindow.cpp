@@ -7,6 +7,7 @@
 #include "ui/formprofil_handlers.h"
 #include "ui/layout.h"
 
+#include <QAbstractListModel>
 #include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -111,6 +112,77 @@ QFont resultFont() {
     return font;
 }
 
+// A list's entries as one text and where each begins: thousands of aircraft
+// are added in one insert, without an item object or a string of their own,
+// and an entry becomes a string only when the list shows or gives it.
+class EntryList : public QAbstractListModel {
+public:
+    explicit EntryList(QObject* parent) : QAbstractListModel(parent) {}
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_ends.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount({}) ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        const size_t row = static_cast<size_t>(index.row());
+        const size_t begin = row == 0 ? 0 : m_ends[row - 1];
+        return toQt(TextView(m_chars).substr(begin, m_ends[row] - begin));
+    }
+    // What QComboBox's own insertItem, setItemText and removeItem ask of a model.
+    bool insertRows(int row, int count, const QModelIndex& parent) override {
+        if (parent.isValid() || row < 0 || row > rowCount({}) || count < 1)
+            return false;
+        beginInsertRows({}, row, row + count - 1);
+        const size_t at = row == 0 ? 0 : m_ends[static_cast<size_t>(row) - 1];
+        m_ends.insert(m_ends.begin() + row, static_cast<size_t>(count), at);
+        endInsertRows();
+        return true;
+    }
+    bool removeRows(int row, int count, const QModelIndex& parent) override {
+        if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount({}))
+            return false;
+        beginRemoveRows({}, row, row + count - 1);
+        const size_t begin = row == 0 ? 0 : m_ends[static_cast<size_t>(row) - 1];
+        const size_t end = m_ends[static_cast<size_t>(row + count) - 1];
+        m_chars.erase(begin, end - begin);
+        m_ends.erase(m_ends.begin() + row, m_ends.begin() + row + count);
+        for (size_t i = static_cast<size_t>(row); i < m_ends.size(); ++i)
+            m_ends[i] -= end - begin;
+        endRemoveRows();
+        return true;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || index.row() >= rowCount({}) ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
+            return false;
+        const size_t row = static_cast<size_t>(index.row());
+        const size_t begin = row == 0 ? 0 : m_ends[row - 1];
+        const size_t length = m_ends[row] - begin;
+        const Text now = fromQt(value.toString());
+        m_chars.replace(begin, length, now);
+        for (size_t i = row; i < m_ends.size(); ++i)
+            m_ends[i] = m_ends[i] - length + now.size();
+        emit dataChanged(index, index, {role});
+        return true;
+    }
+    void append(const std::vector<TextView>& entries) {
+        if (entries.empty())
+            return;
+        const int first = rowCount({});
+        beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
+        for (TextView e : entries) {
+            m_chars.append(e);
+            m_ends.push_back(m_chars.size());
+        }
+        endInsertRows();
+    }
+
+private:
+    Text m_chars;
+    std::vector<size_t> m_ends;
+};
+
 QString displayText(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -208,6 +280,7 @@ void QtWindow::build() {
         case layout::Kind::List: {
             auto* planes = new QComboBox(parent);
             planes->setEditable(false);
+            planes->setModel(new EntryList(planes));
             w = planes;
             break;
         }
@@ -829,16 +902,18 @@ void QtWindow::setSpinnerValue(const Text& name, int value) {
 }
 
 void QtWindow::listAdd(const Text& name, const Text& entry) {
+    listAddAll(name, {TextView(entry)});
+}
+
+void QtWindow::listAddAll(const Text& name, const std::vector<TextView>& entries) {
     QComboBox* c = list(name);
+    // Qt selects the first entry of an empty list by itself; the list
+    // only changes its selection when the program or the user sets it.
+    const QSignalBlocker blocker(c);
     const bool wasEmpty = c->count() == 0;
-    {
-        // Qt selects the first entry of an empty list by itself; the list
-        // only changes its selection when the program or the user sets it.
-        const QSignalBlocker blocker(c);
-        c->addItem(toQt(entry));
-        if (wasEmpty)
-            c->setCurrentIndex(-1);
-    }
+    static_cast<EntryList*>(c->model())->append(entries);
+    if (wasEmpty)
+        c->setCurrentIndex(-1);
 }
 
 int QtWindow::listCount(const Text& name) const {

@@ -49,6 +49,7 @@ public:
     int spinnerValue(const Text& name) const override;
     void setSpinnerValue(const Text& name, int value) override;
     void listAdd(const Text& name, const Text& entry) override;
+    void listAddAll(const Text& name, const std::vector<TextView>& entries) override;
     int listCount(const Text& name) const override;
     Text listEntry(const Text& name, int index) const override;
     int listIndex(const Text& name) const override;
