@@ -1004,7 +1004,7 @@ void Win32Window::listAdd(const Text& name, const Text& entryText) {
         SendMessageW(n.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(entryText).c_str()));
 }
 
-// Thousands of aircraft: the storage reserved once, no redraw per entry.
+// Thousands of aircraft: the list's storage reserved once.
 void Win32Window::listAddAll(const Text& name, const std::vector<TextView>& entries) {
     Named& n = entry(name);
     if (n.kind != Kind::List)
@@ -1013,19 +1013,13 @@ void Win32Window::listAddAll(const Text& name, const std::vector<TextView>& entr
     for (TextView e : entries)
         chars += e.size() + 1;
     n.entries.reserve(n.entries.size() + entries.size());
-    if (n.hwnd) {
-        SendMessageW(n.hwnd, WM_SETREDRAW, FALSE, 0);
+    if (n.hwnd)
         SendMessageW(n.hwnd, CB_INITSTORAGE, entries.size(), chars * sizeof(wchar_t));
-    }
     for (TextView e : entries) {
         n.entries.emplace_back(e);
         if (n.hwnd)
             SendMessageW(n.hwnd, CB_ADDSTRING, 0,
                          reinterpret_cast<LPARAM>(wide(n.entries.back()).c_str()));
-    }
-    if (n.hwnd) {
-        SendMessageW(n.hwnd, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(n.hwnd, nullptr, TRUE);
     }
 }
 
