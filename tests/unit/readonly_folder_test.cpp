@@ -41,8 +41,10 @@ TEST(FullDiskRole, AFailedWriteLeavesNothingBehind) {
     const std::string file = std::string(folder) + "/glidwerk.ini";
     const std::string before = readBytes(file);
     ASSERT_FALSE(before.empty());
+    // More than the slack of the file's last page: written in place as
+    // under Wine, a short value would still fit.
     EXPECT_EQ(api::API_WriteProfileString(text::fromUtf8(file), u"COMMON", u"DefaultPlane",
-                                          Text(120, u'x')),
+                                          Text(6000, u'x')),
               api::False);
     EXPECT_EQ(readBytes(file), before);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -90,6 +90,16 @@ void copySecurity(const std::wstring& from, const std::wstring& to) {
         SetFileSecurityW(to.c_str(), what, descriptor.data());
 }
 
+// Under Wine the file's rights are its Unix mode bits, which no Windows call
+// can give a new file: an access list set on it comes back as other bits
+// (a 0600 file's as 0770), and a new file has the umask's. So there the
+// file is rewritten where it stands, which keeps its inode and all of them.
+bool renameLosesRights() {
+    static const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
 std::wstring folderOf(const std::wstring& path) {
     const size_t cut = path.find_last_of(L"\\/");
     return cut == std::wstring::npos ? std::wstring(L".") : path.substr(0, cut);
@@ -173,8 +183,10 @@ bool writeUndo(const std::wstring& undo, const std::wstring& path, std::string_v
         writeAll(h.get(), undoHeader(path)) && writeAll(h.get(), old) &&
         FlushFileBuffers(h.get()) && h.close() &&
         MoveFileExW(part.c_str(), undo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
+    if (!ok) {
+        h.close(); // an open file cannot be deleted
         DeleteFileW(part.c_str());
+    }
     return ok;
 }
 
@@ -280,8 +292,8 @@ ReadResult readWhole(const std::wstring& path, std::string& bytes) {
 
 // The rule: a new file, written whole and flushed beside the old, takes its
 // attributes and security and is renamed over it wherever that can be done; a file with further
-// hard links, or in a folder where no new file can be made, is written in place. A read-only file
-// is not written.
+// hard links, under Wine, or in a folder where no new file can be made, is written in place. A
+// read-only file is not written.
 bool writeWhole(const std::wstring& path, std::string_view bytes) {
     if (path.empty())
         return false;
@@ -296,6 +308,10 @@ bool writeWhole(const std::wstring& path, std::string_view bytes) {
         BY_HANDLE_FILE_INFORMATION info{};
         if (h.valid() && GetFileInformationByHandle(h.get(), &info) && info.nNumberOfLinks > 1)
             return writeInPlace(path, bytes);
+    }
+    if (exists && renameLosesRights()) {
+        removeLeftovers(folderOf(path));
+        return writeInPlace(path, bytes);
     }
     // Whether a new file can be made here is known only from making one:
     // GetTempFileNameW under Wine returns a name in a read-only folder
