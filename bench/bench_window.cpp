@@ -329,17 +329,6 @@ void BM_ProfileKeystrokeFloor(benchmark::State& state) {
             field->setText(typed[k]);
             message->setText(messages[k]);
         }
-        if (part == 3) {
-            out->viewport()->update();
-            QCoreApplication::processEvents();
-            continue;
-        }
-        if (part == 4 || part == 5) {
-            picture->setThinning(part == 5);
-            picture->update();
-            QCoreApplication::processEvents();
-            continue;
-        }
         if (part != 2)
             out->setPlainText(texts[k]);
         if (part != 1)

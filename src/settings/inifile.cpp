@@ -1,5 +1,7 @@
 #include "settings/inifile.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -313,15 +315,22 @@ std::string sectionEntries(const File& file, const Name& section) {
     return out;
 }
 
-std::vector<std::string_view> sectionNames(std::string_view file) {
-    std::vector<std::string_view> names;
+void forEachSectionName(std::string_view file, const std::function<bool(std::string_view)>& each) {
     size_t begin = 0, end = 0, from = 0;
     std::string_view name;
     while (nextHeader(file, from, begin, end, name)) {
-        if (!name.empty())
-            names.push_back(name);
+        if (!name.empty() && !each(name))
+            return;
         from = end;
     }
+}
+
+std::vector<std::string_view> sectionNames(std::string_view file) {
+    std::vector<std::string_view> names;
+    forEachSectionName(file, [&](std::string_view name) {
+        names.push_back(name);
+        return true;
+    });
     return names;
 }
 

@@ -6,6 +6,8 @@
 // valid UTF-8, else Windows-1252; a UTF-16 file is worked on as UTF-8.
 #pragma once
 
+#include <functional>
+
 #include "base/text.h"
 #include <optional>
 #include <string>
@@ -50,6 +52,9 @@ std::string sectionEntries(const File& file, const Name& section);
 // first "]" of its line, trimmed and cut at a NUL. A line without "]" is no
 // header, and a header without a name is not listed.
 std::vector<std::string_view> sectionNames(std::string_view file);
+// The same one by one, until `each` returns false: a list cut by its
+// buffer stops reading there.
+void forEachSectionName(std::string_view file, const std::function<bool(std::string_view)>& each);
 
 // The file with the key set to the value, every other byte unchanged;
 // nullopt when the names or the value cannot be stored as one line.

@@ -131,12 +131,8 @@ Result getSectionNames(const Text& path, int size) {
     Result out;
     size_t used = 0;
     const size_t limit = static_cast<size_t>(size - 2);
-    const std::vector<std::string_view> names = ini::sectionNames(file.bytes());
-    size_t bytes = 0;
-    for (std::string_view name : names)
-        bytes += name.size() + 1;
-    out.text.reserve(std::min(bytes, static_cast<size_t>(size)));
-    for (std::string_view name : names) {
+    out.text.reserve(std::min(file.bytes().size(), static_cast<size_t>(size)));
+    ini::forEachSectionName(file.bytes(), [&](std::string_view name) {
         const bool ascii = ini::isAscii(name);
         const bool utf8 = !ascii && file.utf8();
         if (used + name.size() + 1 > limit) {
@@ -144,8 +140,7 @@ Result getSectionNames(const Text& path, int size) {
             const std::string_view head = cut(name, limit - used, utf8);
             out.text += ini::decode(head, utf8);
             used += head.size();
-            out.count = static_cast<int>(used);
-            return out;
+            return false;
         }
         if (ascii)
             out.text.append(name.begin(), name.end()); // as it is, widened: no text of its own
@@ -153,7 +148,8 @@ Result getSectionNames(const Text& path, int size) {
             out.text += ini::decode(name, utf8);
         out.text.push_back(u'\0');
         used += name.size() + 1;
-    }
+        return true;
+    });
     out.count = static_cast<int>(used);
     return out;
 }

@@ -171,6 +171,11 @@ public:
             return;
         const int first = rowCount({});
         beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
+        size_t chars = m_chars.size();
+        for (TextView e : entries)
+            chars += e.size();
+        m_chars.reserve(chars);
+        m_ends.reserve(m_ends.size() + entries.size());
         for (TextView e : entries) {
             m_chars.append(e);
             m_ends.push_back(m_chars.size());
