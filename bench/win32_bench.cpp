@@ -8,6 +8,8 @@
 //   keystroke  one keystroke through the whole recalculation, and a bare
 //            SetWindowTextW on a field whose change writes two labels;
 //            prints both medians in microseconds
+//   profile  one keystroke in the profile window, painted, and the profile
+//            computation alone; prints both medians in microseconds
 //   phases   where the start's time goes: the window, the load, the showing
 //   probe    what single control operations cost
 //   choose   choosing the last of 10,000 aircraft, all its reads and
@@ -15,6 +17,7 @@
 //            also one value read and one file read of that file)
 #include "app/globals.h"
 #include "app/init.h"
+#include "calc/profil.h"
 #include "settings/api.h"
 #include "settings/inifile.h"
 #include "settings/profile.h"
@@ -22,12 +25,14 @@
 #include "shell/win32/win32platform.h"
 #include "shell/win32/win32window.h"
 #include "ui/formmain_handlers.h"
+#include "ui/formprofil_handlers.h"
 #include "ui/layout.h"
 #include "win32_bare.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <windows.h>
 
@@ -114,6 +119,75 @@ int wmain(int argc, wchar_t** argv) {
         untilShown(bare, false);
         const double baseline = perEdit(GetDlgItem(bare, 1));
         std::printf("%.4f %.4f\n", glidwerk, baseline);
+        return 0;
+    }
+    if (mode == L"profile") {
+        // One keystroke in a band's rate field of the shown profile window
+        // (the Linux bench's A320 descent with "now"), painted: the
+        // recomputation, the result box, the message and the picture, and
+        // every repaint they ask for. Beside it the computation alone.
+        // Prints both medians in microseconds.
+        std::unique_ptr<Win32Window> profil;
+        globals::MakeProfilForm = [&]() -> Controls* {
+            if (!profil)
+                profil = std::make_unique<Win32Window>(instance, layout::formProfil(),
+                                                       layout::formProfilWiring());
+            return profil.get();
+        };
+        untilShown(window.hwnd(), false);
+        FormMain::pbProfil_Click();
+        if (!profil)
+            return 1;
+        const std::pair<const char16_t*, const char16_t*> fields[] = {
+            {u"p_start", u"35800"},       {u"p_ziel", u"3000"},
+            {u"p_mach", u"0.77"},         {u"p_cas", u"280"},
+            {u"p_zielfahrt", u"210"},     {u"p_vert_oben", u"1130"},
+            {u"p_vert_mitte", u"1970"},   {u"p_vert_unten", u"1200"},
+            {u"p_jetzt_hoehe", u"24000"}, {u"p_jetzt_entfernung", u"60"}};
+        for (const auto& [name, value] : fields)
+            profil->setText(name, value);
+        untilShown(profil->hwnd(), false);
+        if (profil->text(u"p_ergebnis").empty())
+            return 1;
+        HWND field = profil->control(u"p_vert_mitte");
+        const wchar_t* texts[] = {L"1980", L"1970"};
+        std::vector<double> rounds;
+        int i = 0;
+        for (int r = 0; r < 15; ++r) {
+            const int n = 20;
+            const double start = nowUs();
+            for (int k = 0; k < n; ++k) {
+                SetWindowTextW(field, texts[i++ & 1]);
+                if (argc < 3)
+                    RedrawWindow(profil->hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
+            rounds.push_back((nowUs() - start) / n);
+        }
+        std::sort(rounds.begin(), rounds.end());
+        flugprofil::Input in;
+        in.start = 35800;
+        in.ziel = 3000;
+        in.mach = 0.77;
+        in.cas = 280;
+        in.zielfahrt = 210;
+        in.bandVert[0] = 1130;
+        in.bandVert[1] = 1970;
+        in.bandVert[2] = 1200;
+        in.jetztHoehe = 24000;
+        in.jetztEntfernung = 60;
+        std::vector<double> alone;
+        for (int r = 0; r < 15; ++r) {
+            const int n = 50;
+            const double start = nowUs();
+            for (int k = 0; k < n; ++k) {
+                in.bandVert[1] = (k & 1) ? 1980 : 1970;
+                flugprofil::compute(in);
+            }
+            alone.push_back((nowUs() - start) / n);
+        }
+        std::sort(alone.begin(), alone.end());
+        std::printf("%.2f %.2f\n", rounds[rounds.size() / 2], alone[alone.size() / 2]);
+        globals::MakeProfilForm = nullptr;
         return 0;
     }
     if (mode == L"listfill") {
@@ -248,6 +322,7 @@ int wmain(int argc, wchar_t** argv) {
         DeleteFileW(path.c_str());
         return 0;
     }
-    std::fprintf(stderr, "usage: glidwerk-bench-win32 start|keystroke|phases|probe|choose\n");
+    std::fprintf(stderr,
+                 "usage: glidwerk-bench-win32 start|keystroke|profile|phases|probe|choose\n");
     return 2;
 }
