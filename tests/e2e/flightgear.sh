@@ -201,7 +201,9 @@ typed || fail "3 s after FlightGear ended the altitude field takes no typing: $(
 # --- FlightGear back: the link comes back by itself. ------------------------
 start_flightgear
 back() { near "$(read_field $altitude_xy)" "$(fg_get /instrumentation/altimeter/indicated-altitude-ft)" 15; }
-for _ in $(seq 20); do back && break; sleep 0.5; done
+# A restarted FlightGear's altimeter settles for some seconds, faster than
+# 15 ft a round at first: wait until field and altimeter agree, up to 40 s.
+for _ in $(seq 80); do back && break; sleep 0.5; done
 back || fail "the link did not come back: the field says $(read_field $altitude_xy)"
 kill -0 "$app_pid" || fail "glidwerk ended: $(cat "$work/glidwerk.log")"
 echo "ok: $edition edition followed FlightGear ($(tail -1 "$work/rounds.log")), TOD $first then $second NM, paused at the TOD, typed after FlightGear ended, back after its restart"
