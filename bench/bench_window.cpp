@@ -8,6 +8,7 @@
 #include "base/numbers.h"
 #include "calc/profil.h"
 #include "generated_ini.h"
+#include "profile_case.h"
 #include "reference/profil_reference.h"
 #include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
@@ -210,23 +211,6 @@ void BM_ReadWholeFile(benchmark::State& state) {
     }
 }
 
-// The profile window: a jet's descent from FL358 with Mach, CAS, 250 kt, a
-// target speed and "now".
-flugprofil::Input jetDescent() {
-    flugprofil::Input in;
-    in.start = 35800;
-    in.ziel = 3000;
-    in.mach = 0.77;
-    in.cas = 280;
-    in.zielfahrt = 210;
-    in.bandVert[0] = 1130;
-    in.bandVert[1] = 1970;
-    in.bandVert[2] = 1200;
-    in.jetztHoehe = 24000;
-    in.jetztEntfernung = 60;
-    return in;
-}
-
 // The profile window shown and painted on a descent with its now fields.
 struct ProfileOpen {
     Started started;
@@ -421,7 +405,7 @@ void BM_ProfileLiveRound(benchmark::State& state) {
 // The core's profile computation alone, on the same inputs.
 void BM_ProfileCompute(benchmark::State& state) {
     numbers::setFormat({u",", u"-"});
-    flugprofil::Input in = jetDescent();
+    flugprofil::Input in = bench::jetDescent();
     int i = 0;
     for (auto _ : state) {
         in.bandVert[1] = (i++ & 1) ? 1980 : 1970;
@@ -433,7 +417,7 @@ void BM_ProfileCompute(benchmark::State& state) {
 // speed anew: the yardstick of the one that reuses its pieces.
 void BM_ProfileComputeBefore(benchmark::State& state) {
     numbers::setFormat({u",", u"-"});
-    flugprofil::Input in = jetDescent();
+    flugprofil::Input in = bench::jetDescent();
     int i = 0;
     for (auto _ : state) {
         in.bandVert[1] = (i++ & 1) ? 1980 : 1970;
@@ -483,14 +467,7 @@ void BM_ProfileLongestBefore(benchmark::State& state) {
 
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProfileKeystrokeFloor)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->Arg(4)
-    ->Arg(5)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileKeystrokeFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLiveRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileCompute)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileComputeBefore)->Unit(benchmark::kMicrosecond);

@@ -8,8 +8,9 @@
 //   keystroke  one keystroke through the whole recalculation, and a bare
 //            SetWindowTextW on a field whose change writes two labels;
 //            prints both medians in microseconds
-//   profile  one keystroke in the profile window, painted, and the profile
-//            computation alone; prints both medians in microseconds
+//   profile  one keystroke in the profile window, painted (with a second
+//            argument unpainted), and the profile computation alone;
+//            prints both medians in microseconds
 //   phases   where the start's time goes: the window, the load, the showing
 //   probe    what single control operations cost
 //   choose   choosing the last of 10,000 aircraft, all its reads and
@@ -17,7 +18,7 @@
 //            also one value read and one file read of that file)
 #include "app/globals.h"
 #include "app/init.h"
-#include "calc/profil.h"
+#include "profile_case.h"
 #include "settings/api.h"
 #include "settings/inifile.h"
 #include "settings/profile.h"
@@ -164,17 +165,7 @@ int wmain(int argc, wchar_t** argv) {
             rounds.push_back((nowUs() - start) / n);
         }
         std::sort(rounds.begin(), rounds.end());
-        flugprofil::Input in;
-        in.start = 35800;
-        in.ziel = 3000;
-        in.mach = 0.77;
-        in.cas = 280;
-        in.zielfahrt = 210;
-        in.bandVert[0] = 1130;
-        in.bandVert[1] = 1970;
-        in.bandVert[2] = 1200;
-        in.jetztHoehe = 24000;
-        in.jetztEntfernung = 60;
+        flugprofil::Input in = bench::jetDescent();
         std::vector<double> alone;
         for (int r = 0; r < 15; ++r) {
             const int n = 50;

@@ -423,12 +423,15 @@ std::optional<double> Plan::restI(double hc) const {
         const double b = descent ? std::min(hc, band.b) : band.b;
         if (b <= a)
             continue;
-        // That plan would refuse a band whose new end it flies into a headwind.
-        if (band.groundSpeed(a) <= 0 || band.groundSpeed(b) <= 0)
-            return std::nullopt;
         if (a == band.a && b == band.b) {
             sum += band.I();
-        } else if (descent) {
+            continue;
+        }
+        // That plan would refuse a band whose new end it flies into a
+        // headwind; the other end is this plan's, checked when it was built.
+        if (band.groundSpeed(descent ? b : a) <= 0)
+            return std::nullopt;
+        if (descent) {
             sum += band.partI(b);
         } else {
             // Its own first piece from hc up to the next grid point, then this plan's pieces.
