@@ -30,11 +30,15 @@ TEST(TwoWritersRole, OneWriter) {
     const std::string path = r.substr(0, r.find('|')), key = r.substr(r.find('|') + 1);
     RecordingPlatform platform;
     globals::reset(nullptr, &platform);
+    // With GLIDWERK_KEY_EACH_WRITE each write adds a key of its own, so that
+    // a lost write shows as a missing key, not only as an older last value.
+    const bool keyEach = std::getenv("GLIDWERK_KEY_EACH_WRITE") != nullptr;
     // A write waits about a second for the other writer and is then refused
     // as busy, the file unchanged: asked again, as a user would press √ again.
     for (int i = 1; i <= Writes; ++i) {
+        const std::string name = keyEach ? key + std::to_string(i) : key;
         int tries = 0;
-        while (api::API_WriteProfileString(text::fromUtf8(path), u"COMMON", text::fromUtf8(key),
+        while (api::API_WriteProfileString(text::fromUtf8(path), u"COMMON", text::fromUtf8(name),
                                            text::fromUtf8(valueOf(key, i))) != api::True)
             ASSERT_LT(++tries, 30) << "write " << i << " refused 30 times";
     }

@@ -94,10 +94,13 @@ void copySecurity(const std::wstring& from, const std::wstring& to) {
 // can give a new file: an access list set on it comes back as other bits
 // (a 0600 file's as 0770), and a new file has the umask's. So there the
 // file is rewritten where it stands, which keeps its inode and all of them.
-bool renameLosesRights() {
+bool underWine() {
     static const bool wine =
         GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     return wine;
+}
+bool renameLosesRights() {
+    return underWine();
 }
 
 std::wstring folderOf(const std::wstring& path) {
@@ -106,10 +109,11 @@ std::wstring folderOf(const std::wstring& path) {
 }
 
 // The whole new content in one prepared write over the old, then cut to its
-// length and flushed: where the file cannot be replaced.
+// length and flushed: where the file cannot be replaced. Shared for writing
+// too: the hold itself may keep the file open for writing (under Wine).
 bool overwrite(const std::wstring& path, std::string_view bytes) {
-    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid())
         return false;
     // Room first: a full disk fails here, before a byte of the old changes.
@@ -348,21 +352,31 @@ namespace {
 
 class MutexHold : public FileHold {
 public:
-    explicit MutexHold(HANDLE mutex) : m_mutex(mutex) {}
+    MutexHold(HANDLE mutex, HANDLE locked) : m_mutex(mutex), m_locked(locked) {}
     ~MutexHold() override {
+        if (m_locked != INVALID_HANDLE_VALUE) {
+            OVERLAPPED at = lockRange();
+            UnlockFileEx(m_locked, 0, 1, 0, &at);
+            CloseHandle(m_locked);
+        }
         ReleaseMutex(m_mutex);
         CloseHandle(m_mutex);
     }
     MutexHold(const MutexHold&) = delete;
     MutexHold& operator=(const MutexHold&) = delete;
 
+    // One byte far beyond any settings file's end: it keeps no reader or
+    // writer of the content out, only another holder.
+    static OVERLAPPED lockRange() {
+        OVERLAPPED at{};
+        at.OffsetHigh = 0x40000000;
+        return at;
+    }
+
 private:
     HANDLE m_mutex;
+    HANDLE m_locked;
 };
-
-} // namespace
-
-namespace {
 
 // The path of the file (or, for one not there yet, of its folder) as the
 // system resolves it; the full path where it cannot.
@@ -388,9 +402,38 @@ std::wstring finalPath(const std::wstring& path) {
     return absolute;
 }
 
+// Under Wine each prefix has a server of its own, and a mutex meets only the
+// programs of one prefix; what all of them share is the Unix file, whose
+// byte-range locks Wine's servers take as Unix locks, which do meet. There
+// the file is rewritten in place, so a lock on it holds across every write.
+// (A file not there yet needs none: its first write is a rename that fails
+// where another made the file meanwhile. One that cannot be opened for
+// writing cannot be written either.) Opened for writing because Wine takes
+// a lock through a file opened only for reading as a shared Unix lock,
+// which keeps no other out. Waits until `deadline`.
+HANDLE lockAcrossPrefixes(const std::wstring& path, DWORD deadline) {
+    HANDLE h = CreateFileW(fullPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
+    for (;;) {
+        OVERLAPPED at = MutexHold::lockRange();
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+            return h;
+        if (GetLastError() != ERROR_LOCK_VIOLATION ||
+            static_cast<LONG>(GetTickCount() - deadline) >= 0)
+            break;
+        Sleep(10);
+    }
+    CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
+}
+
 } // namespace
 
 std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
+    const DWORD deadline = GetTickCount() + 1000;
     // The name is a hash of the file's path as the system resolves it (drive
     // letters of one folder, short names, links), in lower case as the file
     // system compares names: every instance writing that file, however it
@@ -404,10 +447,17 @@ std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
     if (!mutex)
         return nullptr;
     const DWORD waited = WaitForSingleObject(mutex, 1000);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) // abandoned: its holder was killed
-        return std::make_unique<MutexHold>(mutex);
-    CloseHandle(mutex);
-    return nullptr;
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) { // abandoned: its holder was killed
+        CloseHandle(mutex);
+        return nullptr;
+    }
+    HANDLE locked = underWine() ? lockAcrossPrefixes(path, deadline) : nullptr;
+    if (locked == INVALID_HANDLE_VALUE) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+        return nullptr;
+    }
+    return std::make_unique<MutexHold>(mutex, locked ? locked : INVALID_HANDLE_VALUE);
 }
 
 bool makeFolders(const std::wstring& path) {
