@@ -2,19 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The distance of p from the line through a and b, or from a where they meet.
-double offLine(const PixelPoint& p, const PixelPoint& a, const PixelPoint& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length = std::hypot(dx, dy);
-    if (length == 0)
-        return std::hypot(p.x - a.x, p.y - a.y);
-    return std::fabs(dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
-}
-
-} // namespace
-
 std::vector<PixelPoint> thinned(const std::vector<PixelPoint>& points, double tolerance) {
     const size_t n = points.size();
     if (n < 3)
@@ -26,16 +13,25 @@ std::vector<PixelPoint> thinned(const std::vector<PixelPoint>& points, double to
     while (!spans.empty()) {
         const auto [first, last] = spans.back();
         spans.pop_back();
+        // The farthest point from the line through the span's ends, by the
+        // cross product, which is the distance times the span's length: one
+        // root per span, not one per point. Ends that meet measure from the
+        // end, squared.
+        const PixelPoint a = points[first], b = points[last];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double squared = dx * dx + dy * dy;
         double farthest = -1;
         size_t at = first;
         for (size_t i = first + 1; i < last; ++i) {
-            const double d = offLine(points[i], points[first], points[last]);
+            const double px = points[i].x - a.x, py = points[i].y - a.y;
+            const double d = squared == 0 ? px * px + py * py : std::fabs(dx * py - dy * px);
             if (d > farthest) {
                 farthest = d;
                 at = i;
             }
         }
-        if (farthest > tolerance) {
+        const double bound = squared == 0 ? tolerance * tolerance : tolerance * std::sqrt(squared);
+        if (farthest > bound) {
             keep[at] = true;
             spans.push_back({first, at});
             spans.push_back({at, last});

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,15 @@ struct Box {
         QApplication::processEvents();
         return out->grab().toImage();
     }
+    // What the screen shows of the box: the window's backing store, where
+    // only the repainted rows were drawn anew (grab() paints it all afresh).
+    QImage onScreen() {
+        QApplication::processEvents();
+        const QRect r(out->mapTo(&window, QPoint(0, 0)), out->size());
+        return window.screen()
+            ->grabWindow(window.winId(), r.x(), r.y(), r.width(), r.height())
+            .toImage();
+    }
 };
 
 class PaintedRegion : public QObject {
@@ -92,6 +102,9 @@ TEST(ResultBox, AfterPiecewiseEditsItLooksReadsAndCopiesAsTheWholeText) {
         SCOPED_TRACE(i);
         EXPECT_EQ(fromQt(edited.out->toPlainText()), texts[i]);
         EXPECT_TRUE(got == whole.picture()) << "the box looks other than with the whole text";
+        const QImage shown = edited.onScreen();
+        EXPECT_FALSE(shown.isNull());
+        EXPECT_TRUE(shown == whole.onScreen()) << "the screen shows other than the whole text";
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edited.out);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(fromQt(a->text(QAccessible::Value)), texts[i]);

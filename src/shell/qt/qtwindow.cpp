@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
+#include "shell/qt/resultbox.h"
 #include "ui/formmain_handlers.h"
 #include "ui/formprofil_handlers.h"
 #include "ui/layout.h"
@@ -322,7 +323,7 @@ void QtWindow::build() {
             break;
         }
         case layout::Kind::Output: {
-            auto* out = new QPlainTextEdit(parent);
+            auto* out = new ResultBox(parent);
             out->setReadOnly(true);
             out->setLineWrapMode(QPlainTextEdit::NoWrap);
             out->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -703,10 +704,14 @@ bool QtWindow::editLines(QPlainTextEdit* out, const QString& shown) {
             while (tail < shortest - head &&
                    old[old.size() - 1 - tail] == line[line.size() - 1 - tail])
                 ++tail;
+            // One edit: the removal and the insertion are laid out once, and
+            // the cursor's place is not measured.
+            cursor.beginEditBlock();
             cursor.setPosition(block.position() + static_cast<int>(head));
             cursor.setPosition(block.position() + static_cast<int>(old.size() - tail),
                                QTextCursor::KeepAnchor);
             cursor.insertText(line.mid(head, line.size() - head - tail).toString());
+            cursor.endEditBlock();
             changed.push_back(block.blockNumber());
         }
         start = end + 1;
@@ -716,8 +721,10 @@ bool QtWindow::editLines(QPlainTextEdit* out, const QString& shown) {
     if (layout->documentSize() != size)
         emit layout->documentSizeChanged(layout->documentSize()); // the scroll bars follow
     const int width = out->viewport()->width();
+    const auto* box = dynamic_cast<const ResultBox*>(out);
     for (int number : changed) {
-        const QRect row = out->cursorRect(QTextCursor(doc->findBlockByNumber(number)));
+        const QTextBlock b = doc->findBlockByNumber(number);
+        const QRect row = box ? box->rowOf(b) : out->cursorRect(QTextCursor(b));
         out->viewport()->update(QRect(0, row.top(), width, row.height()));
     }
     return true;
