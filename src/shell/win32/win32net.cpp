@@ -49,6 +49,100 @@ std::wstring wide(const std::string& s) {
     return std::wstring(t.begin(), t.end());
 }
 
+// WinHTTP is loaded when the link first opens a connection, not at every
+// start: loading it and what it brings along took about 40 ms of each start
+// under Wine, for a link most starts never use. From the system's folder
+// only, never from beside the program.
+struct WinHttp {
+    decltype(&::WinHttpOpen) Open = nullptr;
+    decltype(&::WinHttpSetStatusCallback) SetStatusCallback = nullptr;
+    decltype(&::WinHttpConnect) Connect = nullptr;
+    decltype(&::WinHttpOpenRequest) OpenRequest = nullptr;
+    decltype(&::WinHttpSetOption) SetOption = nullptr;
+    decltype(&::WinHttpSetTimeouts) SetTimeouts = nullptr;
+    decltype(&::WinHttpSendRequest) SendRequest = nullptr;
+    decltype(&::WinHttpReceiveResponse) ReceiveResponse = nullptr;
+    decltype(&::WinHttpQueryHeaders) QueryHeaders = nullptr;
+    decltype(&::WinHttpQueryDataAvailable) QueryDataAvailable = nullptr;
+    decltype(&::WinHttpReadData) ReadData = nullptr;
+    decltype(&::WinHttpCloseHandle) CloseHandle = nullptr;
+};
+
+const WinHttp* winHttp() {
+    static const WinHttp* loaded = []() -> const WinHttp* {
+        static WinHttp api;
+        const HMODULE dll = LoadLibraryExW(L"winhttp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!dll)
+            return nullptr;
+        bool all = true;
+        auto bind = [&](auto& function, const char* name) {
+            const FARPROC found = GetProcAddress(dll, name);
+            all = all && found;
+            std::memcpy(&function, &found, sizeof function);
+        };
+        bind(api.Open, "WinHttpOpen");
+        bind(api.SetStatusCallback, "WinHttpSetStatusCallback");
+        bind(api.Connect, "WinHttpConnect");
+        bind(api.OpenRequest, "WinHttpOpenRequest");
+        bind(api.SetOption, "WinHttpSetOption");
+        bind(api.SetTimeouts, "WinHttpSetTimeouts");
+        bind(api.SendRequest, "WinHttpSendRequest");
+        bind(api.ReceiveResponse, "WinHttpReceiveResponse");
+        bind(api.QueryHeaders, "WinHttpQueryHeaders");
+        bind(api.QueryDataAvailable, "WinHttpQueryDataAvailable");
+        bind(api.ReadData, "WinHttpReadData");
+        bind(api.CloseHandle, "WinHttpCloseHandle");
+        return all ? &api : nullptr;
+    }();
+    return loaded;
+}
+
+// Winsock too, loaded when the first datagram link opens (and started
+// then): the one library of the link's left that the window itself never
+// needs.
+struct Winsock {
+    decltype(&::getaddrinfo) getAddrInfo = nullptr;
+    decltype(&::freeaddrinfo) freeAddrInfo = nullptr;
+    decltype(&::socket) open = nullptr;
+    decltype(&::bind) bind = nullptr;
+    decltype(&::connect) connect = nullptr;
+    decltype(&::WSAAsyncSelect) asyncSelect = nullptr;
+    decltype(&::send) send = nullptr;
+    decltype(&::recv) receive = nullptr;
+    decltype(&::WSAGetLastError) lastError = nullptr;
+    decltype(&::closesocket) close = nullptr;
+};
+
+const Winsock* winsock() {
+    static const Winsock* loaded = []() -> const Winsock* {
+        static Winsock api;
+        const HMODULE dll = LoadLibraryExW(L"ws2_32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!dll)
+            return nullptr;
+        bool all = true;
+        auto bind = [&](auto& function, const char* name) {
+            const FARPROC found = GetProcAddress(dll, name);
+            all = all && found;
+            std::memcpy(&function, &found, sizeof function);
+        };
+        decltype(&::WSAStartup) startup = nullptr;
+        bind(startup, "WSAStartup");
+        bind(api.getAddrInfo, "getaddrinfo");
+        bind(api.freeAddrInfo, "freeaddrinfo");
+        bind(api.open, "socket");
+        bind(api.bind, "bind");
+        bind(api.connect, "connect");
+        bind(api.asyncSelect, "WSAAsyncSelect");
+        bind(api.send, "send");
+        bind(api.receive, "recv");
+        bind(api.lastError, "WSAGetLastError");
+        bind(api.close, "closesocket");
+        WSADATA data;
+        return all && startup(MAKEWORD(2, 2), &data) == 0 ? &api : nullptr;
+    }();
+    return loaded;
+}
+
 // One request's state on WinHTTP's threads, until its handle closes.
 struct Pending {
     HWND notify;
@@ -90,15 +184,16 @@ void CALLBACK httpCallback(HINTERNET handle, DWORD_PTR context, DWORD status, LP
         return;
     switch (status) {
     case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
-        if (!WinHttpReceiveResponse(handle, nullptr))
+        if (!winHttp()->ReceiveResponse(handle, nullptr))
             post(*p, false, false);
         break;
     case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE: {
         DWORD code = 0, size = sizeof code;
-        WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                            WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX);
+        winHttp()->QueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                WINHTTP_HEADER_NAME_BY_INDEX, &code, &size,
+                                WINHTTP_NO_HEADER_INDEX);
         p->status = code;
-        if (!WinHttpQueryDataAvailable(handle, nullptr))
+        if (!winHttp()->QueryDataAvailable(handle, nullptr))
             post(*p, false, false);
         break;
     }
@@ -110,7 +205,7 @@ void CALLBACK httpCallback(HINTERNET handle, DWORD_PTR context, DWORD status, LP
             return post(*p, false, false, true); // longer than any answer we ask for
         const size_t at = p->buffer.size();
         p->buffer.resize(at + n);
-        if (!WinHttpReadData(handle, &p->buffer[at], n, nullptr))
+        if (!winHttp()->ReadData(handle, &p->buffer[at], n, nullptr))
             post(*p, false, false);
         break;
     }
@@ -121,7 +216,7 @@ void CALLBACK httpCallback(HINTERNET handle, DWORD_PTR context, DWORD status, LP
         p->buffer.resize(at + length);
         if (length == 0)
             return post(*p, true, false);
-        if (!WinHttpQueryDataAvailable(handle, nullptr))
+        if (!winHttp()->QueryDataAvailable(handle, nullptr))
             post(*p, false, false);
         break;
     }
@@ -144,14 +239,17 @@ public:
          std::function<void(const HttpReply&)> onReply)
         : m_id(g_nextId++), m_maxBytes(maxBytes), m_onReply(std::move(onReply)) {
         // Only the configured host: no proxy, and no redirect followed (below).
-        m_session = WinHttpOpen(L"glidwerk", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+        const WinHttp* http = winHttp();
+        m_session =
+            !http ? nullptr
+                  : http->Open(L"glidwerk", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                               WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
         if (m_session) {
-            WinHttpSetStatusCallback(
+            winHttp()->SetStatusCallback(
                 m_session, httpCallback,
                 WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES, 0);
-            m_connect =
-                WinHttpConnect(m_session, wide(host).c_str(), static_cast<INTERNET_PORT>(port), 0);
+            m_connect = winHttp()->Connect(m_session, wide(host).c_str(),
+                                           static_cast<INTERNET_PORT>(port), 0);
         }
         g_https[m_id] = this;
     }
@@ -159,33 +257,33 @@ public:
         cancel();
         g_https.erase(m_id);
         if (m_connect)
-            WinHttpCloseHandle(m_connect);
+            winHttp()->CloseHandle(m_connect);
         if (m_session)
-            WinHttpCloseHandle(m_session);
+            winHttp()->CloseHandle(m_session);
     }
 
     void request(const std::string& path, const std::string* body) override {
         cancel();
         ++m_generation;
-        HINTERNET r =
-            m_connect
-                ? WinHttpOpenRequest(m_connect, body ? L"POST" : L"GET", wide(path).c_str(),
-                                     nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0)
-                : nullptr;
+        HINTERNET r = m_connect
+                          ? winHttp()->OpenRequest(m_connect, body ? L"POST" : L"GET",
+                                                   wide(path).c_str(), nullptr, WINHTTP_NO_REFERER,
+                                                   WINHTTP_DEFAULT_ACCEPT_TYPES, 0)
+                          : nullptr;
         if (!r)
             return fail();
         DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
-        WinHttpSetOption(r, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
-        WinHttpSetTimeouts(r, 1000, 1000, 1000, 2000);
+        winHttp()->SetOption(r, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
+        winHttp()->SetTimeouts(r, 1000, 1000, 1000, 2000);
         auto* p = new Pending{window(), m_id, m_generation, m_maxBytes, body ? *body : "", {}};
         const wchar_t* headers = body ? L"Content-Type: application/json\r\n" : nullptr;
         const DWORD size = static_cast<DWORD>(p->body.size());
         m_active = r;
-        if (!WinHttpSendRequest(r, headers, headers ? static_cast<DWORD>(-1) : 0,
-                                size ? &p->body[0] : WINHTTP_NO_REQUEST_DATA, size, size,
-                                reinterpret_cast<DWORD_PTR>(p))) {
+        if (!winHttp()->SendRequest(r, headers, headers ? static_cast<DWORD>(-1) : 0,
+                                    size ? &p->body[0] : WINHTTP_NO_REQUEST_DATA, size, size,
+                                    reinterpret_cast<DWORD_PTR>(p))) {
             m_active = nullptr;
-            WinHttpCloseHandle(r); // no callback had its context: it goes here
+            winHttp()->CloseHandle(r); // no callback had its context: it goes here
             delete p;
             fail();
         }
@@ -195,7 +293,7 @@ public:
         if (!m_active)
             return;
         ++m_generation; // whatever it still says is not heard
-        WinHttpCloseHandle(m_active);
+        winHttp()->CloseHandle(m_active);
         m_active = nullptr;
     }
 
@@ -203,7 +301,7 @@ public:
     void finished(const Finished& f) {
         if (f.generation != m_generation || !m_active)
             return;
-        WinHttpCloseHandle(m_active);
+        winHttp()->CloseHandle(m_active);
         m_active = nullptr;
         m_onReply(f.reply); // may ask the next request at once
     }
@@ -248,35 +346,32 @@ public:
     Udp(const std::string& host, int port, size_t maxBytes,
         std::function<void(const std::string&)> onDatagram)
         : m_maxBytes(maxBytes), m_onDatagram(std::move(onDatagram)) {
-        static const bool started = [] {
-            WSADATA data;
-            return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-        }();
         m_id = g_nextId++;
         g_byId()[m_id] = this;
-        if (!started)
+        const Winsock* ws = winsock();
+        if (!ws)
             return;
         addrinfo hints{}, *found = nullptr;
         hints.ai_socktype = SOCK_DGRAM;
         hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
         const std::string service = std::to_string(port);
         const std::string name = host == "localhost" ? "127.0.0.1" : host;
-        if (getaddrinfo(name.c_str(), service.c_str(), &hints, &found) == 0) {
+        if (ws->getAddrInfo(name.c_str(), service.c_str(), &hints, &found) == 0) {
             open(found->ai_addr, static_cast<int>(found->ai_addrlen));
-            freeaddrinfo(found);
+            ws->freeAddrInfo(found);
             return;
         }
         // A name: looked up away from the window, which hears of it by message.
         auto* l = new Lookup{m_id, host, port};
-        std::thread([l, hwnd = window()] {
+        std::thread([l, ws, hwnd = window()] {
             addrinfo hints{}, *found = nullptr;
             hints.ai_family = AF_INET;
             hints.ai_socktype = SOCK_DGRAM;
-            if (getaddrinfo(l->host.c_str(), std::to_string(l->port).c_str(), &hints, &found) ==
+            if (ws->getAddrInfo(l->host.c_str(), std::to_string(l->port).c_str(), &hints, &found) ==
                 0) {
                 std::memcpy(&l->address, found->ai_addr, found->ai_addrlen);
                 l->length = static_cast<int>(found->ai_addrlen);
-                freeaddrinfo(found);
+                ws->freeAddrInfo(found);
             }
             if (!PostMessageW(hwnd, LookedUp, 0, reinterpret_cast<LPARAM>(l)))
                 delete l;
@@ -286,7 +381,7 @@ public:
         g_byId().erase(m_id);
         if (m_socket != INVALID_SOCKET) {
             g_udps.erase(m_socket);
-            closesocket(m_socket);
+            winsock()->close(m_socket);
         }
     }
 
@@ -296,12 +391,13 @@ public:
                 m_waiting.push_back(bytes);
             return;
         }
-        ::send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0);
+        winsock()->send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0);
     }
 
     // The peer's address, from the lookup.
     void open(const sockaddr* peer, int length) {
-        m_socket = socket(peer->sa_family, SOCK_DGRAM, IPPROTO_UDP);
+        const Winsock* ws = winsock();
+        m_socket = ws->open(peer->sa_family, SOCK_DGRAM, IPPROTO_UDP);
         if (m_socket == INVALID_SOCKET)
             return;
         // An ephemeral port; on the loopback interface alone for a simulator on this computer.
@@ -311,21 +407,23 @@ public:
             auto* a = reinterpret_cast<sockaddr_in6*>(&local);
             a->sin6_family = AF_INET6;
             if (IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(peer)->sin6_addr))
-                a->sin6_addr = in6addr_loopback;
+                a->sin6_addr.s6_addr[15] = 1; // ::1
             localLength = sizeof(sockaddr_in6);
         } else {
             auto* a = reinterpret_cast<sockaddr_in*>(&local);
             a->sin_family = AF_INET;
-            const auto* p = reinterpret_cast<const sockaddr_in*>(peer);
-            const bool loopback = (ntohl(p->sin_addr.s_addr) >> 24) == 127;
-            a->sin_addr.s_addr = htonl(loopback ? INADDR_LOOPBACK : INADDR_ANY);
+            // In network order: the first byte is the address's first part.
+            unsigned char peerBytes[4];
+            std::memcpy(peerBytes, &reinterpret_cast<const sockaddr_in*>(peer)->sin_addr, 4);
+            const unsigned char loopback[4] = {127, 0, 0, 1}, any[4] = {0, 0, 0, 0};
+            std::memcpy(&a->sin_addr, peerBytes[0] == 127 ? loopback : any, 4);
             localLength = sizeof(sockaddr_in);
         }
         // Connected to the peer: the system hands us its datagrams alone.
-        if (bind(m_socket, reinterpret_cast<sockaddr*>(&local), localLength) != 0 ||
-            connect(m_socket, peer, length) != 0 ||
-            WSAAsyncSelect(m_socket, window(), SocketEvent, FD_READ) != 0) {
-            closesocket(m_socket);
+        if (ws->bind(m_socket, reinterpret_cast<sockaddr*>(&local), localLength) != 0 ||
+            ws->connect(m_socket, peer, length) != 0 ||
+            ws->asyncSelect(m_socket, window(), SocketEvent, FD_READ) != 0) {
+            ws->close(m_socket);
             m_socket = INVALID_SOCKET;
             return;
         }
@@ -338,12 +436,13 @@ public:
     void readable() {
         std::string buffer(m_maxBytes + 1, '\0');
         for (;;) {
-            const int n = recv(m_socket, &buffer[0], static_cast<int>(buffer.size()), 0);
+            const int n =
+                winsock()->receive(m_socket, &buffer[0], static_cast<int>(buffer.size()), 0);
             if (n >= 0) {
                 m_onDatagram(buffer.substr(0, static_cast<size_t>(n)));
                 return; // the window hears again while more waits
             }
-            const int error = WSAGetLastError();
+            const int error = winsock()->lastError();
             if (error == WSAEMSGSIZE) { // longer than the limit: cut, as the contract says
                 m_onDatagram(buffer);
                 return;

@@ -1,0 +1,172 @@
+// The live link's Windows transports (WinHTTP and Winsock, both loaded
+// only when a link first opens) against peers in this process: a web
+// server answering as FlightGear does, a refused port, and a UDP peer that
+// answers as X-Plane does, beside a stranger whose datagrams must not be
+// heard, and one datagram longer than the limit.
+#include "shell/win32/win32net.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The transports report to a window of this thread: its messages are
+// handed on until `done` or the time is up.
+void pumpUntil(const std::function<bool()>& done, DWORD ms = 5000) {
+    const DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < ms) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+        Sleep(5);
+    }
+}
+
+struct Winsock {
+    Winsock() {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+    }
+    ~Winsock() { WSACleanup(); }
+};
+
+// A socket on the loopback interface at a free port.
+SOCKET loopbackSocket(int type, int& port) {
+    SOCKET s = socket(AF_INET, type, type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    int length = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    port = ntohs(a.sin_port);
+    return s;
+}
+
+// Answers one request with `body`, as FlightGear's server frames it, and
+// keeps the request's first line.
+class OneAnswer {
+public:
+    explicit OneAnswer(std::string body) {
+        m_listening = loopbackSocket(SOCK_STREAM, m_port);
+        listen(m_listening, 1);
+        m_thread = std::thread([this, body] {
+            SOCKET c = accept(m_listening, nullptr, nullptr);
+            if (c == INVALID_SOCKET)
+                return;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const int n = recv(c, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            m_firstLine = request.substr(0, request.find("\r\n"));
+            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                       "Content-Length: " +
+                                       std::to_string(body.size()) + "\r\n\r\n" + body;
+            send(c, answer.data(), static_cast<int>(answer.size()), 0);
+            Sleep(200);
+            closesocket(c);
+        });
+    }
+    ~OneAnswer() {
+        closesocket(m_listening);
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+    std::string firstLine() const { return m_firstLine; }
+
+private:
+    SOCKET m_listening;
+    int m_port = 0;
+    std::string m_firstLine;
+    std::thread m_thread;
+};
+
+TEST(Win32Transport, AWebServersAnswerArrivesWholeAndARefusedPortAtOnce) {
+    Winsock ws;
+    const std::string body =
+        R"({"path":"/instrumentation/altimeter/indicated-altitude-ft","value":8004.2})";
+    HttpReply got;
+    bool replied = false;
+    {
+        OneAnswer server(body);
+        auto http = win32net::openHttp("127.0.0.1", server.port(), 65536, [&](const HttpReply& r) {
+            got = r;
+            replied = true;
+        });
+        http->request("/json/instrumentation/altimeter/indicated-altitude-ft", nullptr);
+        pumpUntil([&] { return replied; });
+        ASSERT_TRUE(replied) << "no answer from the web server";
+        EXPECT_TRUE(got.answered);
+        EXPECT_EQ(got.status, 200);
+        EXPECT_EQ(got.body, body);
+        EXPECT_EQ(server.firstLine(),
+                  "GET /json/instrumentation/altimeter/indicated-altitude-ft HTTP/1.1");
+    }
+    // A port nobody listens on: refused, not answered.
+    int closedPort = 0;
+    closesocket(loopbackSocket(SOCK_STREAM, closedPort));
+    replied = false;
+    auto http = win32net::openHttp("127.0.0.1", closedPort, 65536, [&](const HttpReply& r) {
+        got = r;
+        replied = true;
+    });
+    http->request("/json/velocities?d=1", nullptr);
+    pumpUntil([&] { return replied; });
+    ASSERT_TRUE(replied) << "no word of the refused port";
+    EXPECT_FALSE(got.answered);
+    EXPECT_TRUE(got.refused);
+}
+
+TEST(Win32Transport, DatagramsComeFromThePeerAloneAndCutAtTheLimit) {
+    Winsock ws;
+    int peerPort = 0, strangerPort = 0;
+    SOCKET peer = loopbackSocket(SOCK_DGRAM, peerPort);
+    SOCKET stranger = loopbackSocket(SOCK_DGRAM, strangerPort);
+    std::vector<std::string> heard;
+    auto link = win32net::openDatagram("127.0.0.1", peerPort, 64,
+                                       [&](const std::string& d) { heard.push_back(d); });
+    link->send("RREF subscription");
+    // The peer reads it and learns where the link listens.
+    sockaddr_in from{};
+    int fromLength = sizeof from;
+    char buffer[256];
+    DWORD timeout = 3000;
+    setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+               sizeof timeout);
+    const int n =
+        recvfrom(peer, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    ASSERT_GT(n, 0) << "the peer heard nothing";
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), "RREF subscription");
+    auto sendTo = [&](SOCKET s, const std::string& d) {
+        sendto(s, d.data(), static_cast<int>(d.size()), 0, reinterpret_cast<sockaddr*>(&from),
+               fromLength);
+    };
+    sendTo(stranger, "from a stranger");
+    sendTo(peer, "answer");
+    pumpUntil([&] { return !heard.empty(); });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], "answer");
+    // Longer than the limit: handed on cut, one byte over it, which the
+    // link refuses as a wrong length.
+    sendTo(peer, std::string(100, 'x'));
+    pumpUntil([&] { return heard.size() > 1; });
+    pumpUntil([] { return false; }, 200); // the stranger's, had it come
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], std::string(65, 'x'));
+    closesocket(peer);
+    closesocket(stranger);
+}
+
+} // namespace
