@@ -99,12 +99,17 @@ TEST(Win32Transport, AWebServersAnswerArrivesWholeAndARefusedPortAtOnce) {
         R"({"path":"/instrumentation/altimeter/indicated-altitude-ft","value":8004.2})";
     HttpReply got;
     bool replied = false;
-    {
-        OneAnswer server(body);
-        auto http = win32net::openHttp("127.0.0.1", server.port(), 65536, [&](const HttpReply& r) {
+    // A transport to the port whose reply lands in `got`.
+    auto openTo = [&](int port) {
+        replied = false;
+        return win32net::openHttp("127.0.0.1", port, 65536, [&](const HttpReply& r) {
             got = r;
             replied = true;
         });
+    };
+    {
+        OneAnswer server(body);
+        auto http = openTo(server.port());
         http->request("/json/instrumentation/altimeter/indicated-altitude-ft", nullptr);
         pumpUntil([&] { return replied; });
         ASSERT_TRUE(replied) << "no answer from the web server";
@@ -117,11 +122,7 @@ TEST(Win32Transport, AWebServersAnswerArrivesWholeAndARefusedPortAtOnce) {
     // A port nobody listens on: refused, not answered.
     int closedPort = 0;
     closesocket(loopbackSocket(SOCK_STREAM, closedPort));
-    replied = false;
-    auto http = win32net::openHttp("127.0.0.1", closedPort, 65536, [&](const HttpReply& r) {
-        got = r;
-        replied = true;
-    });
+    auto http = openTo(closedPort);
     http->request("/json/velocities?d=1", nullptr);
     pumpUntil([&] { return replied; });
     ASSERT_TRUE(replied) << "no word of the refused port";

@@ -49,10 +49,27 @@ std::wstring wide(const std::string& s) {
     return std::wstring(t.begin(), t.end());
 }
 
+// A library of the system's own folder, never one beside the program, and
+// its functions by name: every one found, or the library counts as missing.
+class SystemLibrary {
+public:
+    explicit SystemLibrary(const wchar_t* name)
+        : m_dll(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {}
+    template <typename Function> void bind(Function& function, const char* name) {
+        const FARPROC found = m_dll ? GetProcAddress(m_dll, name) : nullptr;
+        m_all = m_all && found;
+        std::memcpy(&function, &found, sizeof function);
+    }
+    bool complete() const { return m_dll && m_all; }
+
+private:
+    HMODULE m_dll;
+    bool m_all = true;
+};
+
 // WinHTTP is loaded when the link first opens a connection, not at every
 // start: loading it and what it brings along took about 40 ms of each start
-// under Wine, for a link most starts never use. From the system's folder
-// only, never from beside the program.
+// under Wine, for a link most starts never use.
 struct WinHttp {
     decltype(&::WinHttpOpen) Open = nullptr;
     decltype(&::WinHttpSetStatusCallback) SetStatusCallback = nullptr;
@@ -71,28 +88,20 @@ struct WinHttp {
 const WinHttp* winHttp() {
     static const WinHttp* loaded = []() -> const WinHttp* {
         static WinHttp api;
-        const HMODULE dll = LoadLibraryExW(L"winhttp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!dll)
-            return nullptr;
-        bool all = true;
-        auto bind = [&](auto& function, const char* name) {
-            const FARPROC found = GetProcAddress(dll, name);
-            all = all && found;
-            std::memcpy(&function, &found, sizeof function);
-        };
-        bind(api.Open, "WinHttpOpen");
-        bind(api.SetStatusCallback, "WinHttpSetStatusCallback");
-        bind(api.Connect, "WinHttpConnect");
-        bind(api.OpenRequest, "WinHttpOpenRequest");
-        bind(api.SetOption, "WinHttpSetOption");
-        bind(api.SetTimeouts, "WinHttpSetTimeouts");
-        bind(api.SendRequest, "WinHttpSendRequest");
-        bind(api.ReceiveResponse, "WinHttpReceiveResponse");
-        bind(api.QueryHeaders, "WinHttpQueryHeaders");
-        bind(api.QueryDataAvailable, "WinHttpQueryDataAvailable");
-        bind(api.ReadData, "WinHttpReadData");
-        bind(api.CloseHandle, "WinHttpCloseHandle");
-        return all ? &api : nullptr;
+        SystemLibrary dll(L"winhttp.dll");
+        dll.bind(api.Open, "WinHttpOpen");
+        dll.bind(api.SetStatusCallback, "WinHttpSetStatusCallback");
+        dll.bind(api.Connect, "WinHttpConnect");
+        dll.bind(api.OpenRequest, "WinHttpOpenRequest");
+        dll.bind(api.SetOption, "WinHttpSetOption");
+        dll.bind(api.SetTimeouts, "WinHttpSetTimeouts");
+        dll.bind(api.SendRequest, "WinHttpSendRequest");
+        dll.bind(api.ReceiveResponse, "WinHttpReceiveResponse");
+        dll.bind(api.QueryHeaders, "WinHttpQueryHeaders");
+        dll.bind(api.QueryDataAvailable, "WinHttpQueryDataAvailable");
+        dll.bind(api.ReadData, "WinHttpReadData");
+        dll.bind(api.CloseHandle, "WinHttpCloseHandle");
+        return dll.complete() ? &api : nullptr;
     }();
     return loaded;
 }
@@ -116,29 +125,21 @@ struct Winsock {
 const Winsock* winsock() {
     static const Winsock* loaded = []() -> const Winsock* {
         static Winsock api;
-        const HMODULE dll = LoadLibraryExW(L"ws2_32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!dll)
-            return nullptr;
-        bool all = true;
-        auto bind = [&](auto& function, const char* name) {
-            const FARPROC found = GetProcAddress(dll, name);
-            all = all && found;
-            std::memcpy(&function, &found, sizeof function);
-        };
+        SystemLibrary dll(L"ws2_32.dll");
         decltype(&::WSAStartup) startup = nullptr;
-        bind(startup, "WSAStartup");
-        bind(api.getAddrInfo, "getaddrinfo");
-        bind(api.freeAddrInfo, "freeaddrinfo");
-        bind(api.open, "socket");
-        bind(api.bind, "bind");
-        bind(api.connect, "connect");
-        bind(api.asyncSelect, "WSAAsyncSelect");
-        bind(api.send, "send");
-        bind(api.receive, "recv");
-        bind(api.lastError, "WSAGetLastError");
-        bind(api.close, "closesocket");
+        dll.bind(startup, "WSAStartup");
+        dll.bind(api.getAddrInfo, "getaddrinfo");
+        dll.bind(api.freeAddrInfo, "freeaddrinfo");
+        dll.bind(api.open, "socket");
+        dll.bind(api.bind, "bind");
+        dll.bind(api.connect, "connect");
+        dll.bind(api.asyncSelect, "WSAAsyncSelect");
+        dll.bind(api.send, "send");
+        dll.bind(api.receive, "recv");
+        dll.bind(api.lastError, "WSAGetLastError");
+        dll.bind(api.close, "closesocket");
         WSADATA data;
-        return all && startup(MAKEWORD(2, 2), &data) == 0 ? &api : nullptr;
+        return dll.complete() && startup(MAKEWORD(2, 2), &data) == 0 ? &api : nullptr;
     }();
     return loaded;
 }
