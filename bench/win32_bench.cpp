@@ -49,20 +49,25 @@ double nowUs() {
     return static_cast<double>(c.QuadPart) * 1e6 / static_cast<double>(f.QuadPart);
 }
 
-// The median over 15 rounds of the mean time of one edit, in microseconds.
-double perEdit(HWND field) {
-    const wchar_t* texts[] = {L"10", L"12"};
+// The median over 15 rounds of the mean time of one of `n` steps, in
+// microseconds; `step` is given the step's running number.
+template <typename Step> double medianPerStep(int n, Step step) {
     std::vector<double> rounds;
     int i = 0;
     for (int r = 0; r < 15; ++r) {
-        const int n = 200;
         const double start = nowUs();
         for (int k = 0; k < n; ++k)
-            SetWindowTextW(field, texts[i++ & 1]);
+            step(i++);
         rounds.push_back((nowUs() - start) / n);
     }
     std::sort(rounds.begin(), rounds.end());
     return rounds[rounds.size() / 2];
+}
+
+// The same for one edit of a field.
+double perEdit(HWND field) {
+    const wchar_t* texts[] = {L"10", L"12"};
+    return medianPerStep(200, [&](int i) { SetWindowTextW(field, texts[i & 1]); });
 }
 
 } // namespace
@@ -152,32 +157,17 @@ int wmain(int argc, wchar_t** argv) {
             return 1;
         HWND field = profil->control(u"p_vert_mitte");
         const wchar_t* texts[] = {L"1980", L"1970"};
-        std::vector<double> rounds;
-        int i = 0;
-        for (int r = 0; r < 15; ++r) {
-            const int n = 20;
-            const double start = nowUs();
-            for (int k = 0; k < n; ++k) {
-                SetWindowTextW(field, texts[i++ & 1]);
-                if (argc < 3)
-                    RedrawWindow(profil->hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            }
-            rounds.push_back((nowUs() - start) / n);
-        }
-        std::sort(rounds.begin(), rounds.end());
+        const double keystroke = medianPerStep(20, [&](int i) {
+            SetWindowTextW(field, texts[i & 1]);
+            if (argc < 3)
+                RedrawWindow(profil->hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        });
         flugprofil::Input in = bench::jetDescent();
-        std::vector<double> alone;
-        for (int r = 0; r < 15; ++r) {
-            const int n = 50;
-            const double start = nowUs();
-            for (int k = 0; k < n; ++k) {
-                in.bandVert[1] = (k & 1) ? 1980 : 1970;
-                flugprofil::compute(in);
-            }
-            alone.push_back((nowUs() - start) / n);
-        }
-        std::sort(alone.begin(), alone.end());
-        std::printf("%.2f %.2f\n", rounds[rounds.size() / 2], alone[alone.size() / 2]);
+        const double alone = medianPerStep(50, [&](int k) {
+            in.bandVert[1] = (k & 1) ? 1980 : 1970;
+            flugprofil::compute(in);
+        });
+        std::printf("%.2f %.2f\n", keystroke, alone);
         globals::MakeProfilForm = nullptr;
         return 0;
     }

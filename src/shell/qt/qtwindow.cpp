@@ -127,16 +127,15 @@ public:
             (role != Qt::DisplayRole && role != Qt::EditRole))
             return {};
         const size_t row = static_cast<size_t>(index.row());
-        const size_t begin = row == 0 ? 0 : m_ends[row - 1];
-        return toQt(TextView(m_chars).substr(begin, m_ends[row] - begin));
+        return toQt(TextView(m_chars).substr(begin(row), m_ends[row] - begin(row)));
     }
     // What QComboBox's own insertItem, setItemText and removeItem ask of a model.
     bool insertRows(int row, int count, const QModelIndex& parent) override {
         if (parent.isValid() || row < 0 || row > rowCount({}) || count < 1)
             return false;
         beginInsertRows({}, row, row + count - 1);
-        const size_t at = row == 0 ? 0 : m_ends[static_cast<size_t>(row) - 1];
-        m_ends.insert(m_ends.begin() + row, static_cast<size_t>(count), at);
+        m_ends.insert(m_ends.begin() + row, static_cast<size_t>(count),
+                      begin(static_cast<size_t>(row)));
         endInsertRows();
         return true;
     }
@@ -144,12 +143,12 @@ public:
         if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount({}))
             return false;
         beginRemoveRows({}, row, row + count - 1);
-        const size_t begin = row == 0 ? 0 : m_ends[static_cast<size_t>(row) - 1];
-        const size_t end = m_ends[static_cast<size_t>(row + count) - 1];
-        m_chars.erase(begin, end - begin);
+        const size_t from = begin(static_cast<size_t>(row));
+        const size_t gone = m_ends[static_cast<size_t>(row + count) - 1] - from;
+        m_chars.erase(from, gone);
         m_ends.erase(m_ends.begin() + row, m_ends.begin() + row + count);
         for (size_t i = static_cast<size_t>(row); i < m_ends.size(); ++i)
-            m_ends[i] -= end - begin;
+            m_ends[i] -= gone;
         endRemoveRows();
         return true;
     }
@@ -158,10 +157,9 @@ public:
             (role != Qt::DisplayRole && role != Qt::EditRole))
             return false;
         const size_t row = static_cast<size_t>(index.row());
-        const size_t begin = row == 0 ? 0 : m_ends[row - 1];
-        const size_t length = m_ends[row] - begin;
+        const size_t length = m_ends[row] - begin(row);
         const Text now = fromQt(value.toString());
-        m_chars.replace(begin, length, now);
+        m_chars.replace(begin(row), length, now);
         for (size_t i = row; i < m_ends.size(); ++i)
             m_ends[i] = m_ends[i] - length + now.size();
         emit dataChanged(index, index, {role});
@@ -185,6 +183,9 @@ public:
     }
 
 private:
+    // Where a row's text begins in m_chars.
+    size_t begin(size_t row) const { return row == 0 ? 0 : m_ends[row - 1]; }
+
     Text m_chars;
     std::vector<size_t> m_ends;
 };
@@ -676,7 +677,7 @@ void QtWindow::keepGlyphs(QPlainTextEdit* out) {
 // laid-out glyphs, where setPlainText lays the whole text out anew (twice)
 // and shapes every line again at the next paint. The same number of lines
 // or nothing done.
-bool QtWindow::editLines(QPlainTextEdit* out, const QString& shown) {
+bool QtWindow::editLines(ResultBox* out, const QString& shown) {
     QTextDocument* doc = out->document();
     if (doc->blockCount() != static_cast<int>(shown.count(QLatin1Char('\n'))) + 1 || doc->isEmpty())
         return false;
@@ -721,10 +722,8 @@ bool QtWindow::editLines(QPlainTextEdit* out, const QString& shown) {
     if (layout->documentSize() != size)
         emit layout->documentSizeChanged(layout->documentSize()); // the scroll bars follow
     const int width = out->viewport()->width();
-    const auto* box = dynamic_cast<const ResultBox*>(out);
     for (int number : changed) {
-        const QTextBlock b = doc->findBlockByNumber(number);
-        const QRect row = box ? box->rowOf(b) : out->cursorRect(QTextCursor(b));
+        const QRect row = out->rowOf(doc->findBlockByNumber(number));
         out->viewport()->update(QRect(0, row.top(), width, row.height()));
     }
     return true;
@@ -791,7 +790,7 @@ void QtWindow::setText(const Text& name, const Text& text) {
         static_cast<QCheckBox*>(n.widget)->setText(toQt(text));
         return;
     case Kind::Output: {
-        auto* out = static_cast<QPlainTextEdit*>(n.widget);
+        auto* out = static_cast<ResultBox*>(n.widget);
         const QString shown = displayText(toQt(text));
         setTabStops(out, text);
         if (editLines(out, shown))

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QScrollBar;
 class QComboBox;
+class ResultBox;
 
 class QtWindow : public QWidget, public Controls {
 public:
@@ -107,7 +108,7 @@ private:
     void addName(const Text& name, QWidget* widget, Kind kind);
     void nameControlsOf(const Text& label);
     void setTabStops(class QPlainTextEdit* out, const Text& text);
-    static bool editLines(class QPlainTextEdit* out, const QString& shown);
+    static bool editLines(ResultBox* out, const QString& shown);
     static void keepGlyphs(class QPlainTextEdit* out);
     static constexpr int TabGap = 6; // pixels between a column's widest cell and the next
     QHash<QWidget*, Qt::FocusPolicy>

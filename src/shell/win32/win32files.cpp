@@ -90,15 +90,16 @@ void copySecurity(const std::wstring& from, const std::wstring& to) {
         SetFileSecurityW(to.c_str(), what, descriptor.data());
 }
 
-// Under Wine the file's rights are its Unix mode bits, which no Windows call
-// can give a new file: an access list set on it comes back as other bits
-// (a 0600 file's as 0770), and a new file has the umask's. So there the
-// file is rewritten where it stands, which keeps its inode and all of them.
 bool underWine() {
     static const bool wine =
         GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     return wine;
 }
+
+// Under Wine the file's rights are its Unix mode bits, which no Windows call
+// can give a new file: an access list set on it comes back as other bits
+// (a 0600 file's as 0770), and a new file has the umask's. So there the
+// file is rewritten where it stands, which keeps its inode and all of them.
 bool renameLosesRights() {
     return underWine();
 }
@@ -352,9 +353,10 @@ namespace {
 
 class MutexHold : public FileHold {
 public:
+    // `locked`: the file whose lock is held too, or nullptr.
     MutexHold(HANDLE mutex, HANDLE locked) : m_mutex(mutex), m_locked(locked) {}
     ~MutexHold() override {
-        if (m_locked != INVALID_HANDLE_VALUE) {
+        if (m_locked) {
             OVERLAPPED at = lockRange();
             UnlockFileEx(m_locked, 0, 1, 0, &at);
             CloseHandle(m_locked);
@@ -410,24 +412,28 @@ std::wstring finalPath(const std::wstring& path) {
 // where another made the file meanwhile. One that cannot be opened for
 // writing cannot be written either.) Opened for writing because Wine takes
 // a lock through a file opened only for reading as a shared Unix lock,
-// which keeps no other out. Waits until `deadline`.
-HANDLE lockAcrossPrefixes(const std::wstring& path, DWORD deadline) {
+// which keeps no other out. Waits until `deadline`; false where another
+// holds it still. `locked` is the file with its lock, or nullptr for none.
+bool lockAcrossPrefixes(const std::wstring& path, DWORD deadline, HANDLE& locked) {
+    locked = nullptr;
     HANDLE h = CreateFileW(fullPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return nullptr;
+        return true;
     for (;;) {
         OVERLAPPED at = MutexHold::lockRange();
-        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
-            return h;
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            locked = h;
+            return true;
+        }
         if (GetLastError() != ERROR_LOCK_VIOLATION ||
             static_cast<LONG>(GetTickCount() - deadline) >= 0)
             break;
         Sleep(10);
     }
     CloseHandle(h);
-    return INVALID_HANDLE_VALUE;
+    return false;
 }
 
 } // namespace
@@ -451,13 +457,13 @@ std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
         CloseHandle(mutex);
         return nullptr;
     }
-    HANDLE locked = underWine() ? lockAcrossPrefixes(path, deadline) : nullptr;
-    if (locked == INVALID_HANDLE_VALUE) {
+    HANDLE locked = nullptr;
+    if (underWine() && !lockAcrossPrefixes(path, deadline, locked)) {
         ReleaseMutex(mutex);
         CloseHandle(mutex);
         return nullptr;
     }
-    return std::make_unique<MutexHold>(mutex, locked ? locked : INVALID_HANDLE_VALUE);
+    return std::make_unique<MutexHold>(mutex, locked);
 }
 
 bool makeFolders(const std::wstring& path) {
