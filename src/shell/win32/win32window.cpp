@@ -1071,6 +1071,7 @@ Text Win32Window::focusName() const {
 
 void Win32Window::show() {
     m_live = true;
+    const bool first = !m_placed;
     realizeInView();
     if (!m_placed) {
         // Placed and sized in one move, as it is shown.
@@ -1087,8 +1088,12 @@ void Win32Window::show() {
                          m_widthAsked ? m_pendingWidth : r.right - r.left, r.bottom - r.top, flags);
     }
     ShowWindow(m_hwnd, SW_SHOW);
-    // An open window comes to the front too, above the one whose button opened it.
-    BringWindowToTop(m_hwnd);
+    // The first show puts a window on top by activating it. Any later one
+    // brings it up too: open behind the window whose button asks for it, or
+    // hidden since (under Wine a hidden window the window manager had moved
+    // came back at its old place without this).
+    if (!first)
+        BringWindowToTop(m_hwnd);
     SetForegroundWindow(m_hwnd);
     UpdateWindow(m_hwnd);
     if (m_form.hidesOnClose)
