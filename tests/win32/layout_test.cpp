@@ -24,8 +24,9 @@ const wchar_t* classOf(layout::Kind kind) {
     switch (kind) {
     case layout::Kind::Field:
     case layout::Kind::Notes:
-    case layout::Kind::Output:
         return L"Edit";
+    case layout::Kind::Output:
+        return L"GlidwerkResultBox";
     case layout::Kind::Button:
     case layout::Kind::Option:
     case layout::Kind::Check:
@@ -78,8 +79,8 @@ std::wstring spoken(const char* caption) {
 // The accessible name and shortcut of a control's window, as a screen
 // reader asks: through the system's accessibility library.
 struct Heard {
-    std::wstring name, shortcut;
-    long role = 0;
+    std::wstring name, shortcut, value;
+    long role = 0, state = 0;
 };
 Heard heard(HWND w) {
     Heard h;
@@ -99,9 +100,15 @@ Heard heard(HWND w) {
     if (SUCCEEDED(acc->get_accKeyboardShortcut(self, &text)) && text)
         h.shortcut = text;
     SysFreeString(text);
-    VARIANT role{};
+    text = nullptr;
+    if (SUCCEEDED(acc->get_accValue(self, &text)) && text)
+        h.value = text;
+    SysFreeString(text);
+    VARIANT role{}, state{};
     if (SUCCEEDED(acc->get_accRole(self, &role)) && role.vt == VT_I4)
         h.role = role.lVal;
+    if (SUCCEEDED(acc->get_accState(self, &state)) && state.vt == VT_I4)
+        h.state = state.lVal;
     acc->Release();
     return h;
 }
@@ -345,6 +352,14 @@ TEST_P(Win32Layout, AScreenReaderHearsEachFieldsLabel) {
         EXPECT_EQ(heard(get("p_gs_unten")).name, L"GS fest kt: unten");
         EXPECT_EQ(heard(get("p_wind_mitte")).shortcut, L"");
         EXPECT_EQ(heard(get("p_start")).name, L"Starthöhe ft:");
+        // The result box, a window class of the program's own, is heard as
+        // a read-only text with its lines as the value.
+        window.setText(u"p_ergebnis", u"Band\tHöhe ft\nunten\t1500");
+        const Heard box = heard(get("p_ergebnis"));
+        EXPECT_EQ(box.role, ROLE_SYSTEM_TEXT);
+        EXPECT_NE(box.state & STATE_SYSTEM_READONLY, 0);
+        EXPECT_EQ(box.value, L"Band\tHöhe ft\r\nunten\t1500");
+        EXPECT_EQ(box.name.substr(0, 8), L"Ergebnis");
     }
     CoUninitialize();
 }

@@ -43,8 +43,8 @@ bool isSelf(const VARIANT& child) {
 // other question goes to it.
 class Named final : public IAccessible {
 public:
-    Named(IAccessible* inner, std::wstring name, std::wstring shortcut)
-        : m_inner(inner), m_name(std::move(name)), m_shortcut(std::move(shortcut)) {}
+    Named(IAccessible* inner, std::wstring name, std::wstring shortcut, HWND text)
+        : m_inner(inner), m_name(std::move(name)), m_shortcut(std::move(shortcut)), m_text(text) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (!out)
@@ -103,16 +103,30 @@ public:
         return m_inner->get_accChild(c, d);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT c, BSTR* v) override {
-        return m_inner->get_accValue(c, v);
+        if (!m_text || !isSelf(c))
+            return m_inner->get_accValue(c, v);
+        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_text)) + 1, L'\0');
+        text.resize(static_cast<size_t>(
+            GetWindowTextW(m_text, text.data(), static_cast<int>(text.size()))));
+        return give(text, v);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT c, BSTR* d) override {
         return m_inner->get_accDescription(c, d);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT c, VARIANT* r) override {
-        return m_inner->get_accRole(c, r);
+        if (!m_text || !isSelf(c))
+            return m_inner->get_accRole(c, r);
+        if (!r)
+            return E_POINTER;
+        r->vt = VT_I4;
+        r->lVal = ROLE_SYSTEM_TEXT;
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT* s) override {
-        return m_inner->get_accState(c, s);
+        const HRESULT got = m_inner->get_accState(c, s);
+        if (SUCCEEDED(got) && m_text && isSelf(c) && s && s->vt == VT_I4)
+            s->lVal |= STATE_SYSTEM_READONLY;
+        return got;
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR* h) override {
         return m_inner->get_accHelp(c, h);
@@ -160,12 +174,13 @@ private:
     LONG m_refs = 1;
     IAccessible* m_inner;
     std::wstring m_name, m_shortcut;
+    HWND m_text; // a read-only text's window, or nullptr
 };
 
 } // namespace
 
 LRESULT namedAccessible(HWND control, WPARAM wParam, LPARAM lParam, const std::wstring& name,
-                        const std::wstring& shortcut) {
+                        const std::wstring& shortcut, bool readOnlyText) {
     if (static_cast<LONG>(lParam) != OBJID_CLIENT || name.empty() || !library().ok())
         return 0;
     IAccessible* inner = nullptr;
@@ -173,7 +188,7 @@ LRESULT namedAccessible(HWND control, WPARAM wParam, LPARAM lParam, const std::w
                                    reinterpret_cast<void**>(&inner))) ||
         !inner)
         return 0;
-    auto* named = new Named(inner, name, shortcut);
+    auto* named = new Named(inner, name, shortcut, readOnlyText ? control : nullptr);
     const LRESULT answer = library().fromObject(__uuidof(IAccessible), wParam, named);
     named->Release(); // the answer holds its own reference
     return answer;

@@ -11,8 +11,10 @@ namespace win32 {
 
 // The answer to WM_GETOBJECT for the control's client object, named; 0
 // (the system's own answer) for any other object, for an empty name, or
-// where the accessibility library is missing.
+// where the accessibility library is missing. A read-only text (a window
+// class of our own, which the system knows nothing of) is said to be one,
+// its window text the value.
 LRESULT namedAccessible(HWND control, WPARAM wParam, LPARAM lParam, const std::wstring& name,
-                        const std::wstring& shortcut);
+                        const std::wstring& shortcut, bool readOnlyText = false);
 
 } // namespace win32

@@ -17,6 +17,7 @@ add_library(glidwerk_win32 STATIC
     shell/win32/win32platform.cpp
     shell/win32/dpi.cpp
     shell/win32/accessible.cpp
+    shell/win32/resultbox.cpp
     shell/win32/plotview.cpp
     shell/win32/win32net.cpp
 )

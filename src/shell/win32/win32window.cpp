@@ -6,6 +6,7 @@
 #include "shell/win32/fonts.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/plotview.h"
+#include "shell/win32/resultbox.h"
 #include "shell/win32/wtext.h"
 #include "ui/formmain_handlers.h"
 #include "ui/formprofil_handlers.h"
@@ -229,8 +230,6 @@ void Win32Window::realize(Named& n) {
         break;
     case Kind::Output:
         setTabStops(n);
-        SetWindowTextW(c, caption.c_str());
-        fitScrollBars(n);
         break;
     case Kind::List: {
         // Room for all entries at once, and no drawing until they are in.
@@ -329,10 +328,11 @@ void Win32Window::paint() {
     EndPaint(m_hwnd, &ps);
 }
 
-// The columns of an Output box after the widest cell of each, in dialog
-// units of its font (a quarter of its average character width each).
+// The columns of an Output box after the widest cell of each, at whole
+// dialog units of its font (a quarter of its average character width each),
+// where a multi-line EDIT put them.
 void Win32Window::setTabStops(const Named& n) {
-    win32::WindowDC dc(n.hwnd);
+    win32::MemoryDC dc; // measures as the screen does, without a round trip
     win32::Selection font(dc.get(), m_font.get());
     TEXTMETRICW tm{};
     GetTextMetricsW(dc.get(), &tm);
@@ -355,58 +355,15 @@ void Win32Window::setTabStops(const Named& n) {
     n.tabPixels.clear();
     for (INT d : stops)
         n.tabPixels.push_back(static_cast<INT>(std::lround(d * unit / 4.0)));
-    SendMessageW(n.hwnd, EM_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+    SendMessageW(n.hwnd, win32::ResultBoxSetTabs, n.tabPixels.size(),
+                 reinterpret_cast<LPARAM>(n.tabPixels.data()));
 }
 
-// A new text shows from the top; the reader keeps the line he scrolled to
-// while he types, as far as the new text reaches.
+// The box keeps the line the reader scrolled to while he types, as far as
+// the new text reaches, and repaints only the rows that changed.
 void Win32Window::showOutputText(const Named& n) {
-    const auto first = SendMessageW(n.hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
-    const int across = GetScrollPos(n.hwnd, SB_HORZ);
-    SendMessageW(n.hwnd, WM_SETREDRAW, FALSE, 0);
     setTabStops(n);
     SetWindowTextW(n.hwnd, withCrLf(n.text).c_str());
-    fitScrollBars(n);
-    if (first > 0)
-        SendMessageW(n.hwnd, EM_LINESCROLL, 0, first);
-    if (across > 0)
-        SendMessageW(n.hwnd, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, across), 0);
-    SendMessageW(n.hwnd, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(n.hwnd, nullptr, TRUE);
-}
-
-// A multi-line EDIT keeps the scroll bars of its style, greyed while the
-// text fits: each bar is shown only while its lines are longer or more than
-// the box shows.
-void Win32Window::fitScrollBars(const Named& n) {
-    win32::WindowDC dc(n.hwnd);
-    win32::Selection font(dc.get(), m_font.get());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc.get(), &tm);
-    const std::wstring all = wide(n.text);
-    int lines = 0, widest = 0;
-    for (size_t start = 0; start <= all.size();) {
-        size_t end = all.find(L'\n', start);
-        if (end == std::wstring::npos)
-            end = all.size();
-        const DWORD extent =
-            GetTabbedTextExtentW(dc.get(), all.c_str() + start, static_cast<int>(end - start),
-                                 static_cast<int>(n.tabPixels.size()),
-                                 n.tabPixels.empty() ? nullptr : n.tabPixels.data());
-        widest = std::max(widest, static_cast<int>(LOWORD(extent)));
-        ++lines;
-        start = end + 1;
-    }
-    // The box inside its border, less the margins the EDIT keeps.
-    const RECT box = pixels(n);
-    const int margin = 2 * GetSystemMetrics(SM_CXBORDER) + 4;
-    int width = box.right - box.left - margin, height = box.bottom - box.top - margin;
-    bool down = lines * tm.tmHeight > height;
-    bool across = widest > width - (down ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-    if (across && !down)
-        down = lines * tm.tmHeight > height - GetSystemMetrics(SM_CYHSCROLL);
-    ShowScrollBar(n.hwnd, SB_VERT, down);
-    ShowScrollBar(n.hwnd, SB_HORZ, across);
 }
 
 // The rows that follow an enlarged window, at its client size in pixels.
@@ -424,8 +381,6 @@ void Win32Window::followSize(int clientWidth, int clientHeight) {
         if (n.hwnd) {
             SetWindowPos(n.hwnd, nullptr, px(at.left), px(at.top), px(at.width), px(at.height),
                          SWP_NOZORDER | SWP_NOACTIVATE);
-            if (n.kind == Kind::Output)
-                fitScrollBars(n);
             InvalidateRect(n.hwnd, nullptr, TRUE);
         }
     }
@@ -444,8 +399,8 @@ LRESULT Win32Window::namedMessage(HWND w, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
         const Accessible facts = accessibleOf(w);
-        if (const LRESULT named =
-                win32::namedAccessible(w, wParam, lParam, facts.name, facts.shortcut))
+        if (const LRESULT named = win32::namedAccessible(
+                w, wParam, lParam, facts.name, facts.shortcut, n && n->kind == Kind::Output))
             return named;
     }
     return CallWindowProcW(n->original, w, message, wParam, lParam);
@@ -674,9 +629,8 @@ void Win32Window::build() {
             style |= BS_AUTOCHECKBOX;
             break;
         case layout::Kind::Output:
-            n.windowClass = L"EDIT";
-            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
-                     WS_HSCROLL | WS_BORDER;
+            n.windowClass = win32::resultBoxClass(m_instance);
+            style |= WS_BORDER; // its scroll bars come while the text needs them
             break;
         case layout::Kind::Picture:
             n.windowClass = L"STATIC";

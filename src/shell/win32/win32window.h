@@ -152,7 +152,6 @@ private:
     const Named* labelOf(const Named& control) const;
     void setTabStops(const Named& n);
     void showOutputText(const Named& n);                // keeps the place the reader scrolled to
-    void fitScrollBars(const Named& n);                 // shown only where the text needs them
     void followSize(int clientWidth, int clientHeight); // an enlarged window's rows
     DWORD windowStyle() const;
     static constexpr int TabGapTwips = 90; // between a column's widest cell and the next
