@@ -62,6 +62,7 @@ check_access_keys
 check_typing_after_clearing
 check_profile_window front
 check_focus_after_switch
+check_result_copy
 check_focus_after_message
 check_end_on_list
 move_and_close "$app_pid"

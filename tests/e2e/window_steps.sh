@@ -187,6 +187,35 @@ check_profile_window() {
     xdotool windowactivate --sync "$window" 2>/dev/null || true
 }
 
+# The result box (its middle about 684,208 in the profile window) as a
+# pilot copies the profile: a click, Ctrl+A, Ctrl+C give its whole text,
+# the summary first and the columns between TABs, whatever line ends the
+# edition uses.
+check_result_copy() {
+    local title="Sinkflug- und Steigflugprofil" pw text
+    profile_up() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
+    xdotool mousemove --window "$window" 12 200 click 1
+    waitfor profile_up || fail "P opened no profile window"
+    pw=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+    xdotool windowactivate --sync "$pw" 2>/dev/null || true
+    printf '\001' | xclip -selection clipboard -i
+    xdotool mousemove --window "$pw" 684 208 click 1
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    copy_came() { [ "$(clipboard)" != $'\001' ]; }
+    waitfor copy_came || fail "Ctrl+A Ctrl+C in the result box copied nothing"
+    text=$(clipboard | tr -d '\r')
+    case "$text" in
+    Steigflug*TOC*|Sinkflug*TOD*) ;;
+    *) fail "the result box copied \"$(head -c 80 <<<"$text")\", not the profile" ;;
+    esac
+    grep -q $'^Band\tH' <<<"$text" || fail "the copied profile has no band header between TABs"
+    [ "$(wc -l <<<"$text")" -ge 8 ] || fail "the copied profile has only $(wc -l <<<"$text") lines"
+    xdotool key --clearmodifiers Escape
+    profile_down() { ! profile_up; }
+    waitfor profile_down || fail "Esc in the result box did not close the profile window"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+}
+
 # The focus in the height field (200,63), away to another window (the
 # profile window) and back: the next keys go into the field again. Were the
 # focus left on the window, "0" would select option 0 by its access key.
