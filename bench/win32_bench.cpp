@@ -9,8 +9,11 @@
 //            SetWindowTextW on a field whose change writes two labels;
 //            prints both medians in microseconds
 //   profile  one keystroke in the profile window, painted (with a second
-//            argument unpainted), and the profile computation alone;
-//            prints both medians in microseconds
+//            argument unpainted), the profile computation alone, and a
+//            multi-line EDIT in the result box's place given the same
+//            result texts (the box the window had before its own, with
+//            its default TAB stops); prints the three medians in
+//            microseconds
 //   phases   where the start's time goes: the window, the load, the showing
 //   probe    what single control operations cost
 //   choose   choosing the last of 10,000 aircraft, all its reads and
@@ -167,7 +170,36 @@ int wmain(int argc, wchar_t** argv) {
             in.bandVert[1] = (k & 1) ? 1980 : 1970;
             flugprofil::compute(in);
         });
-        std::printf("%.2f %.2f\n", keystroke, alone);
+        // The floor of the result box: a multi-line read-only EDIT in its
+        // place given the same two texts, painted.
+        std::wstring results[2];
+        for (int k = 0; k < 2; ++k) {
+            SetWindowTextW(field, texts[k]);
+            const Text t = profil->text(u"p_ergebnis");
+            for (char16_t c : t) {
+                if (c == u'\n')
+                    results[k] += L'\r';
+                results[k] += static_cast<wchar_t>(c);
+            }
+        }
+        HWND box = profil->control(u"p_ergebnis");
+        RECT at{};
+        GetWindowRect(box, &at);
+        MapWindowPoints(HWND_DESKTOP, profil->hwnd(), reinterpret_cast<POINT*>(&at), 2);
+        HWND edit =
+            CreateWindowExW(0, L"EDIT", L"",
+                            WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
+                                ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                            at.left, at.top, at.right - at.left, at.bottom - at.top, profil->hwnd(),
+                            nullptr, instance, nullptr);
+        SendMessageW(edit, WM_SETFONT, SendMessageW(box, WM_GETFONT, 0, 0), FALSE);
+        SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        const double floor = medianPerStep(20, [&](int k) {
+            SetWindowTextW(edit, results[k & 1].c_str());
+            if (argc < 3)
+                RedrawWindow(edit, nullptr, nullptr, RDW_UPDATENOW);
+        });
+        std::printf("%.2f %.2f %.2f\n", keystroke, alone, floor);
         globals::MakeProfilForm = nullptr;
         return 0;
     }
