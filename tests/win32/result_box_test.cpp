@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -166,6 +167,28 @@ TEST_F(ResultBox, TheSelectionIsWhatTheMouseOrTheProgramChoseWithCrLf) {
     // A double click takes the word: up to the tab, not beyond.
     SendMessageW(edited, WM_LBUTTONDBLCLK, MK_LBUTTON, at(8, row2));
     EXPECT_EQ(copied(edited), L"unten");
+    // The keys, with Shift and Ctrl held as the thread's key state says.
+    auto press = [&](std::initializer_list<int> held, WPARAM key) {
+        BYTE keys[256] = {};
+        for (int k : held)
+            keys[k] = 0x80;
+        SetKeyboardState(keys);
+        SendMessageW(edited, WM_KEYDOWN, key, 0);
+        BYTE none[256] = {};
+        SetKeyboardState(none);
+    };
+    SendMessageW(edited, EM_SETSEL, 14, 14);
+    press({VK_SHIFT}, VK_END);
+    EXPECT_EQ(copied(edited), L"unten\t1500");
+    press({VK_SHIFT}, VK_DOWN); // at most as far across in the next, shorter line
+    EXPECT_EQ(copied(edited), L"unten\t1500\r\n3\u00b0: 318 ft/NM");
+    press({VK_SHIFT}, VK_UP);
+    EXPECT_EQ(copied(edited), L"unten\t1500");
+    press({}, VK_HOME);
+    press({VK_SHIFT}, VK_RIGHT);
+    EXPECT_EQ(copied(edited), L"u");
+    press({VK_CONTROL}, 'A');
+    EXPECT_EQ(copied(edited), L"Band\tH\u00f6he ft\r\nunten\t1500\r\n3\u00b0: 318 ft/NM");
     // A new text keeps the selection as far as it reaches.
     SendMessageW(edited, EM_SETSEL, 14, 24);
     SetWindowTextW(edited, L"Band\tH\u00f6he ft\r\nunten");

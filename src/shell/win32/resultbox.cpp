@@ -79,7 +79,7 @@ private:
     Pos posOf(LRESULT offset) const;
     Pos clamped(Pos p) const;
     void select(Pos anchor, Pos caret);
-    void moveCaret(WPARAM key, bool extend);
+    bool moveCaret(WPARAM key, bool extend); // false for a key that moves nothing
     void placeCaret();
     std::wstring selectedText() const;
     void copy() const;
@@ -98,6 +98,7 @@ private:
     Pos m_anchor, m_caret;
     bool m_focused = false, m_dragging = false, m_fitting = false;
     int m_wheel = 0;
+    int m_goalX = -1; // the text's x that up and down keep to, -1 for the caret's
     SCROLLINFO m_vertical{}, m_across{}; // as last set
 };
 
@@ -394,7 +395,7 @@ void Box::select(Pos anchor, Pos caret) {
     placeCaret();
 }
 
-void Box::moveCaret(WPARAM key, bool extend) {
+bool Box::moveCaret(WPARAM key, bool extend) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     Pos to = m_caret;
     switch (key) {
@@ -419,7 +420,11 @@ void Box::moveCaret(WPARAM key, bool extend) {
     case VK_PRIOR:
     case VK_NEXT: {
         const int step = (key == VK_UP || key == VK_DOWN) ? 1 : std::max(1, rows() - 1);
-        const int x = extent(static_cast<size_t>(to.line), to.col) - m_left + MarginLeft;
+        // Up and down keep to the place across where they began, through
+        // shorter lines.
+        if (m_goalX < 0)
+            m_goalX = extent(static_cast<size_t>(to.line), to.col);
+        const int x = m_goalX - m_left + MarginLeft;
         const int line = std::clamp(to.line + ((key == VK_UP || key == VK_PRIOR) ? -step : step), 0,
                                     lineCount() - 1);
         to = Pos{line, columnAt(line, x)};
@@ -432,10 +437,13 @@ void Box::moveCaret(WPARAM key, bool extend) {
         to = ctrl ? Pos{lineCount() - 1, length(lineCount() - 1)} : Pos{to.line, length(to.line)};
         break;
     default:
-        return;
+        return false;
     }
+    if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT)
+        m_goalX = -1;
     select(extend ? m_anchor : to, to);
     ensureVisible(m_caret);
+    return true;
 }
 
 void Box::placeCaret() {
@@ -535,7 +543,7 @@ void Box::paint(HDC dc, const RECT& area) {
         if (!highlight || line < s.line || line > e.line)
             continue;
         const int from = x + (line == s.line ? extent(static_cast<size_t>(line), s.col) : 0);
-        // A selected line break shows as a character's width of highlight.
+        // A selected line break shows as half a character's width of highlight.
         const int to = x + (line == e.line ? extent(static_cast<size_t>(line), e.col)
                                            : width(static_cast<size_t>(line)) + m_charWidth / 2);
         if (to <= from)
@@ -639,6 +647,7 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
         SetFocus(m_hwnd);
         const Pos p = hit(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        m_goalX = -1;
         select((wParam & MK_SHIFT) ? m_anchor : p, p);
         m_dragging = true;
         SetCapture(m_hwnd);
@@ -656,6 +665,7 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             --from;
         while (to < length(p.line) && !blank(to))
             ++to;
+        m_goalX = -1;
         select(Pos{p.line, from}, Pos{p.line, to});
         return 0;
     }
@@ -668,6 +678,7 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 scrollTo(m_top - 1, m_left);
             else if (y >= area.bottom)
                 scrollTo(m_top + 1, m_left);
+            m_goalX = -1;
             select(m_anchor, hit(static_cast<short>(LOWORD(lParam)), y));
             ensureVisible(m_caret);
         }
@@ -685,8 +696,8 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             select(Pos{}, Pos{lineCount() - 1, length(lineCount() - 1)});
         else if (ctrl && (wParam == 'C' || wParam == VK_INSERT))
             copy();
-        else
-            moveCaret(wParam, shift);
+        else if (!moveCaret(wParam, shift))
+            break; // the menu key and the rest: the system's
         return 0;
     }
     case WM_CHAR:
@@ -709,6 +720,7 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_SETSEL: {
         const auto from = static_cast<int>(static_cast<INT_PTR>(wParam));
         const auto to = static_cast<int>(lParam);
+        m_goalX = -1;
         if (from < 0)
             select(m_caret, m_caret);
         else
@@ -723,8 +735,9 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         scrollTo(m_top + static_cast<int>(lParam), m_left + static_cast<int>(wParam) * m_charWidth);
         return TRUE;
     default:
-        return DefWindowProcW(m_hwnd, message, wParam, lParam);
+        break;
     }
+    return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK boxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
