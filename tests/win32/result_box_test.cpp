@@ -2,6 +2,7 @@
 // it shows what a fresh box given the same text shows (it repaints only the
 // rows that changed, so a row it forgets stays stale), and its selection
 // is what the mouse and EM_SETSEL choose, copied with CR LF.
+#include "shell/win32/handles.h"
 #include "shell/win32/resultbox.h"
 
 #include <cstdint>
@@ -63,20 +64,16 @@ protected:
         BITMAPINFO bi{};
         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
-        HDC screen = GetDC(box);
-        HDC mem = CreateCompatibleDC(screen);
-        HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
+        win32::WindowDC screen(box);
+        win32::MemoryDC mem;
+        win32::GdiObject<HBITMAP> bitmap(
+            CreateDIBSection(mem.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        win32::Selection selected(mem.get(), bitmap.get());
+        BitBlt(mem.get(), 0, 0, r.right, r.bottom, screen.get(), 0, 0, SRCCOPY);
         GdiFlush();
         const auto* p = static_cast<const uint32_t*>(bits);
-        std::vector<uint32_t> out(p,
-                                  p + static_cast<size_t>(r.right) * static_cast<size_t>(r.bottom));
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
-        ReleaseDC(box, screen);
-        return out;
+        return std::vector<uint32_t>(p, p + static_cast<size_t>(r.right) *
+                                                static_cast<size_t>(r.bottom));
     }
     static std::wstring clipboard() {
         std::wstring text;

@@ -100,6 +100,7 @@ private:
     int m_wheel = 0;
     int m_goalX = -1; // the text's x that up and down keep to, -1 for the caret's
     SCROLLINFO m_vertical{}, m_across{}; // as last set
+    int m_maxTop = 0, m_maxLeft = 0;     // how far each bar goes, as the last fit found
 };
 
 // --- Text and measures ------------------------------------------------------
@@ -248,8 +249,9 @@ void Box::fit() {
                  static_cast<UINT>(std::max(1, static_cast<int>(area.right - area.left))),
                  0,
                  0};
-    const int top = std::clamp(m_top, 0, std::max(0, lineCount() - rows()));
-    const int left = std::clamp(m_left, 0, std::max(0, h.nMax + 1 - static_cast<int>(h.nPage)));
+    m_maxTop = std::max(0, lineCount() - rows());
+    m_maxLeft = across ? std::max(0, h.nMax + 1 - static_cast<int>(h.nPage)) : 0;
+    const int top = std::clamp(m_top, 0, m_maxTop), left = std::clamp(m_left, 0, m_maxLeft);
     if (top != m_top || left != m_left) {
         m_top = top;
         m_left = left;
@@ -272,11 +274,8 @@ void Box::fit() {
 }
 
 void Box::scrollTo(int top, int left) {
-    SCROLLINFO h{sizeof h, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
-    GetScrollInfo(m_hwnd, SB_HORZ, &h);
-    const bool across = (GetWindowLongPtrW(m_hwnd, GWL_STYLE) & WS_HSCROLL) != 0;
-    top = std::clamp(top, 0, std::max(0, lineCount() - rows()));
-    left = across ? std::clamp(left, 0, std::max(0, h.nMax + 1 - static_cast<int>(h.nPage))) : 0;
+    top = std::clamp(top, 0, m_maxTop);
+    left = std::clamp(left, 0, m_maxLeft);
     if (top == m_top && left == m_left)
         return;
     m_top = top;
@@ -522,7 +521,7 @@ void Box::paint(HDC dc, const RECT& area) {
         brush = GetSysColorBrush(COLOR_3DFACE);
     const COLORREF ink = GetTextColor(dc);
     SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, m_font ? m_font : GetStockObject(SYSTEM_FONT));
+    Selection font(dc, m_font ? m_font : GetStockObject(SYSTEM_FONT));
     RECT fill = area;
     FillRect(dc, &fill, brush);
     const RECT text = textArea();
@@ -557,7 +556,6 @@ void Box::paint(HDC dc, const RECT& area) {
         RestoreDC(dc, saved);
         SetTextColor(dc, ink);
     }
-    SelectObject(dc, oldFont);
 }
 
 // --- Messages ---------------------------------------------------------------

@@ -1027,7 +1027,7 @@ void Win32Window::show() {
     m_live = true;
     const bool first = !m_placed;
     realizeInView();
-    if (!m_placed) {
+    if (first) {
         // Placed and sized in one move, as it is shown.
         m_placed = true;
         RECT r{};
