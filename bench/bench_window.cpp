@@ -4,12 +4,13 @@
 // the profile window against the core's profile computation.
 #include "app/globals.h"
 #include "app/init.h"
-#include "app/simlink.h"
 #include "base/numbers.h"
 #include "calc/profil.h"
 #include "generated_ini.h"
+#include "link/flightgear.h"
+#include "link/sources.h"
+#include "link/xplane.h"
 #include "profile_case.h"
-#include "reference/profil_reference.h"
 #include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtplatform.h"
@@ -413,18 +414,6 @@ void BM_ProfileCompute(benchmark::State& state) {
     }
 }
 
-// The same with the computation of before, which evaluated every ground
-// speed anew: the yardstick of the one that reuses its pieces.
-void BM_ProfileComputeBefore(benchmark::State& state) {
-    numbers::setFormat({u",", u"-"});
-    flugprofil::Input in = bench::jetDescent();
-    int i = 0;
-    for (auto _ : state) {
-        in.bandVert[1] = (i++ & 1) ? 1980 : 1970;
-        benchmark::DoNotOptimize(flugprofil::reference::compute(in));
-    }
-}
-
 // The longest case: FL510 to -1000 ft with every band, both speed changes
 // and "now".
 flugprofil::Input longestCase() {
@@ -461,18 +450,12 @@ void BM_ProfileLongest(benchmark::State& state) {
     longest<flugprofil::compute>(state);
 }
 
-void BM_ProfileLongestBefore(benchmark::State& state) {
-    longest<flugprofil::reference::compute>(state);
-}
-
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystrokeFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLiveRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileCompute)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProfileComputeBefore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLongest)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProfileLongestBefore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSetTextTwoLabels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EqualWorkKeystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@ int32_t WindowPosX = -1;
 int32_t WindowPosY = -1;
 Controls* ProfilForm = nullptr;
 std::function<Controls*()> MakeProfilForm;
+std::unique_ptr<WindowState> ProfilState;
 
 // "Option1(2)". The names of the first ten members are kept, since every
 // recalculation asks for several options by name.
@@ -48,6 +49,8 @@ void OptionArray::select(int index) const {
 }
 
 void reset(Controls* window, Platform* system, std::function<Controls*()> makeProfilForm) {
+    // Before the platform changes: a live link in it still holds the old one.
+    ProfilState.reset();
     MainForm = window;
     ProfilForm = nullptr;
     MakeProfilForm = std::move(makeProfilForm);

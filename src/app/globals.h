@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class Controls;
 class Platform;
@@ -30,8 +31,16 @@ extern int32_t WindowPosY;
 extern Controls* ProfilForm;
 extern std::function<Controls*()> MakeProfilForm;
 
+// What a window keeps between its handlers' calls (its handlers' own
+// type): made with the window, dropped by reset, so that no test or second
+// start meets the state of one before.
+struct WindowState {
+    virtual ~WindowState() = default;
+};
+extern std::unique_ptr<WindowState> ProfilState;
+
 // Program start: the window and the platform to use, every other value as
-// before SetGlobals, the recalculation not busy.
+// before SetGlobals, the recalculation not busy, no window state.
 void reset(Controls* window, Platform* system, std::function<Controls*()> makeProfilForm = nullptr);
 
 // Sets the globals from the window and the settings file.

@@ -1,5 +1,7 @@
 #include "calc/plan.h"
 
+#include "calc/limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,6 +13,18 @@ namespace {
 const char16_t* const BandNames[3] = {u"oben", u"Mitte", u"unten"};
 
 constexpr double Fl100 = 10000; // ft: the 250-kt limit and the CAS bands' boundary
+
+// A value outside its quantity's range ends the plan with that quantity's message.
+void check(const Quantity& q, std::optional<double> v) {
+    if (v && !q.holds(*v))
+        fail(q.code, q.error);
+}
+
+// A ground speed of 0 or less is told apart from one too high.
+void checkGroundSpeed(const Quantity& q, std::optional<double> v) {
+    if (v && !q.holds(*v))
+        fail(q.code, *v > 0 ? Text(q.error) : Text(u"Grundgeschwindigkeit muss über 0 kt liegen"));
+}
 
 double simpson(double x, double y, double fx, double fm, double fy) {
     return (y - x) / 6 * (fx + 4 * fm + fy);
@@ -29,8 +43,8 @@ struct Settings {
 // The altitudes: in range, different; the direction they give.
 void checkAltitudes(Plan& p) {
     const Input& in = p.in;
-    if (!within(in.start, -1000, 51000) || !within(in.ziel, -1000, 51000))
-        fail(Code::E2, u"Höhe außerhalb -1000 bis 51000 ft");
+    check(quantity::Altitude, in.start);
+    check(quantity::Altitude, in.ziel);
     if (in.start == in.ziel)
         fail(Code::E1, u"Start- und Zielhöhe sind gleich");
     p.descent = in.start > in.ziel;
@@ -43,34 +57,27 @@ void checkAltitudes(Plan& p) {
 Settings check(Plan& p) {
     checkAltitudes(p);
     const Input& in = p.in;
-    if (in.mach && !within(*in.mach, 0.10, 0.95))
-        fail(Code::E4, u"Mach außerhalb 0,10 bis 0,95");
+    check(quantity::Mach, in.mach);
     if (in.mach && !in.cas)
         fail(Code::E3, u"Zur Machzahl fehlt die CAS");
-    if (in.cas && !within(*in.cas, 30, 450))
-        fail(Code::E3, u"CAS außerhalb 30 bis 450 kt");
+    check(quantity::Cas, in.cas);
     Settings s;
     s.targetSpeed = p.descent && in.zielfahrt.has_value();
-    if (s.targetSpeed && !within(*in.zielfahrt, 30, 450))
-        fail(Code::E3, u"Zielfahrt außerhalb 30 bis 450 kt");
+    if (s.targetSpeed)
+        check(quantity::TargetCas, in.zielfahrt);
     s.k = in.k.value_or(1.0);
-    if (!within(s.k, 0, 5))
-        fail(Code::E9, u"Verzögerungszuschlag außerhalb 0 bis 5 NM je 10 kt");
+    check(quantity::SpeedChange, s.k);
     s.isa = in.isa.value_or(0.0);
-    if (!within(s.isa, -40, 40))
-        fail(Code::E9, u"ISA-Abweichung außerhalb -40 bis +40 °C");
+    check(quantity::Isa, s.isa);
     s.wind = in.wind.value_or(0.0);
-    if (!within(s.wind, -250, 250))
-        fail(Code::E9, u"Wind außerhalb -250 bis +250 kt");
+    check(quantity::Wind, s.wind);
 
     if (in.mach) {
         p.hx = crossover(*in.cas, *in.mach);
         if (*p.hx < Fl100)
             fail(Code::E5, u"Mach/CAS: Übergangshöhe unter FL100");
     }
-    if (in.hilfeGs && !(*in.hilfeGs > 0 && *in.hilfeGs <= 2000))
-        fail(Code::E7, *in.hilfeGs > 0 ? u"Grundgeschwindigkeit außerhalb 0 bis 2000 kt"
-                                       : u"Grundgeschwindigkeit muss über 0 kt liegen");
+    checkGroundSpeed(quantity::HelperGs, in.hilfeGs);
     s.limited = in.limit && in.cas && *in.cas > 250;
     s.casLow = in.cas ? (s.limited ? 250.0 : *in.cas) : 0.0;
     if (s.limited && p.hi <= Fl100)
@@ -116,28 +123,22 @@ void checkBands(Plan& p) {
             if (b.id == id)
                 byField.push_back(&b);
     for (Band* b : byField)
-        if (!within(b->wind, -250, 250))
-            fail(Code::E9, u"Wind außerhalb -250 bis +250 kt");
+        check(quantity::Wind, b->wind);
     for (Band* b : byField)
-        if (b->gs && !within(*b->gs, 1, 2000))
-            fail(Code::E7, *b->gs > 0 ? u"Grundgeschwindigkeit außerhalb 1 bis 2000 kt"
-                                      : u"Grundgeschwindigkeit muss über 0 kt liegen");
+        checkGroundSpeed(quantity::BandGs, b->gs);
     for (Band* b : byField)
         if (!b->gs && !in.cas)
             fail(Code::E3, u"CAS fehlt");
 
     if (in.unknown != Unknown::Distance &&
-        (!in.entfernung || !(*in.entfernung > 0 && *in.entfernung <= 2000)))
-        fail(Code::E8, u"Entfernung fehlt oder außerhalb 0 bis 2000 NM");
+        (!in.entfernung || !quantity::Distance.holds(*in.entfernung)))
+        fail(quantity::Distance.code, quantity::Distance.error);
     if (in.unknown == Unknown::Distance) {
         for (Band* b : byField) {
             const std::optional<double>& v = in.bandVert[b->id];
             if (!v)
                 fail(Code::E6, Text(u"Rate oder Winkel fehlt im Band ") + BandNames[b->id]);
-            if (in.bandAngle[b->id] && !within(*v, 0.01, 15))
-                fail(Code::E6, u"Winkel außerhalb 0,01 bis 15°");
-            if (!in.bandAngle[b->id] && !within(*v, 1, 20000))
-                fail(Code::E6, u"Rate außerhalb 1 bis 20000 ft/min");
+            check(in.bandAngle[b->id] ? quantity::Angle : quantity::Rate, v);
         }
     }
     for (Band* b : byField) {

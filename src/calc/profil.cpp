@@ -1,5 +1,6 @@
 #include "calc/profil.h"
 
+#include "calc/limits.h"
 #include "calc/plan.h"
 
 #include <algorithm>
@@ -154,8 +155,8 @@ NowLine nowLine(const Plan& p) {
     const Input& in = p.in;
     const double hc = *in.jetztHoehe, dc = *in.jetztEntfernung;
     const Text head = u"Jetzt " + altitudeText(hc) + u" ft, " + fixed(dc, 1) + u" NM: ";
-    if (!within(hc, -1000, 51000))
-        return {head + u"Höhe außerhalb -1000 bis 51000 ft"};
+    if (!quantity::Altitude.holds(hc))
+        return {head + quantity::Altitude.error};
     if (p.descent && hc <= in.ziel)
         return {head + u"Schon auf oder unter der Zielhöhe"};
     if (!p.descent && hc >= in.ziel)
@@ -367,7 +368,7 @@ std::optional<double> altitudeAtDistance(const Input& in, double distance) {
 }
 
 std::optional<double> rateFromNow(const Input& in) {
-    if (!in.jetztHoehe || !in.jetztEntfernung || !within(*in.jetztHoehe, -1000, 51000))
+    if (!in.jetztHoehe || !in.jetztEntfernung || !quantity::Altitude.holds(*in.jetztHoehe))
         return std::nullopt;
     try {
         const Plan p = build(in);

@@ -53,32 +53,12 @@ struct WindowText {
     bool tooltip;
 };
 
-// The profile window's optional keys: numbers read locale-independently,
-// from the aircraft's section, else [COMMON], else the built-in default.
-inline const Text ProfileCruiseAltitude = u"ProfileCruiseAltitude";
-inline const Text ProfileApproachAltitude = u"ProfileApproachAltitude";
-inline const Text ProfileDepartureAltitude = u"ProfileDepartureAltitude";
-inline const Text ProfileDescentMach = u"ProfileDescentMach";
-inline const Text ProfileClimbMach = u"ProfileClimbMach";
-inline const Text ProfileDescentCas = u"ProfileDescentCas";
-inline const Text ProfileClimbCas = u"ProfileClimbCas";
-inline const Text ProfileDescentRateUpper = u"ProfileDescentRateUpper";
-inline const Text ProfileDescentRateMiddle = u"ProfileDescentRateMiddle";
-inline const Text ProfileDescentRateLower = u"ProfileDescentRateLower";
-inline const Text ProfileClimbRateUpper = u"ProfileClimbRateUpper";
-inline const Text ProfileClimbRateMiddle = u"ProfileClimbRateMiddle";
-inline const Text ProfileClimbRateLower = u"ProfileClimbRateLower";
-inline const Text ProfileTargetCas = u"ProfileTargetCas";
-inline const Text ProfileSpeedChangeNmPer10Kt = u"ProfileSpeedChangeNmPer10Kt";
-inline const Text ProfileSpeedLimit250 = u"ProfileSpeedLimit250";
-inline const Text ProfileMaxDescentRate = u"ProfileMaxDescentRate";
-inline const Text ProfileMaxClimbRate = u"ProfileMaxClimbRate";
+// The profile button's tooltip. The profile window's own number keys and
+// their ranges stand in calc/limits, the simulators' in link/sources.
 inline const Text TooltipButtonProfile = u"TooltipButtonProfile";
 
 // The live link: the source chosen when the profile window opens, and where
 // each simulator answers.
 inline const Text SimSource = u"SimSource";
-inline const Text SimFlightGear = u"SimFlightGear";
-inline const Text SimXPlane = u"SimXPlane";
 
 } // namespace keys

@@ -3,7 +3,9 @@
 // and as a broken one would: chunked answers, node reads, truncated,
 // oversized and unreadable answers, a refused port, and X-Plane datagrams
 // of every wrong length and from a stranger's port.
-#include "app/simlink.h"
+#include "link/flightgear.h"
+#include "link/sources.h"
+#include "link/xplane.h"
 #include "recordingplatform.h"
 #include "shell/qt/qtplatform.h"
 
@@ -21,7 +23,6 @@
 namespace {
 
 using simlink::Link;
-using simlink::Source;
 using simlink::State;
 using simlink::Values;
 
@@ -98,9 +99,9 @@ private:
 
 class QtTransport : public ::testing::Test {
 protected:
-    void start(Source source, int port) {
-        link = std::make_unique<Link>(
-            source, simlink::Endpoint{"127.0.0.1", port}, platform,
+    void start(const char16_t* source, int port) {
+        link = simlink::open(
+            **simlink::sourceNamed(source), simlink::Endpoint{"127.0.0.1", port}, platform,
             [this](const Values& v) { rounds.push_back(v); }, [] {});
     }
     QtPlatform platform;
@@ -110,7 +111,7 @@ protected:
 
 TEST_F(QtTransport, FollowsAFlightGearThatAnswersInChunks) {
     Server server(flightGearAnswer);
-    start(Source::FlightGear, server.port());
+    start(u"FlightGear", server.port());
     spinUntil([&] { return rounds.size() >= 2; });
     ASSERT_GE(rounds.size(), 2u);
     EXPECT_DOUBLE_EQ(rounds[0].altitude, 8004.2);
@@ -143,7 +144,7 @@ TEST_F(QtTransport, BrokenAnswersGiveNoRoundAndSaySo) {
         SCOPED_TRACE(c.what);
         rounds.clear();
         Server server([&](const std::string&) { return c.answer; });
-        start(Source::FlightGear, server.port());
+        start(u"FlightGear", server.port());
         spinUntil([&] { return server.targets.size() >= 2; }); // asked again after the first
         EXPECT_GE(server.targets.size(), 2u);
         EXPECT_TRUE(rounds.empty());
@@ -159,7 +160,7 @@ TEST_F(QtTransport, ARefusedPortIsNoConnectionAtOnce) {
         closed.listen(QHostAddress::LocalHost, 0);
         port = closed.serverPort();
     }
-    start(Source::FlightGear, port);
+    start(u"FlightGear", port);
     spinUntil([&] { return link->state() == State::Lost; }, 1500);
     EXPECT_EQ(link->state(), State::Lost);
 }
@@ -172,7 +173,7 @@ TEST_F(QtTransport, XPlaneDatagramsOfEveryWrongLengthAndFromStrangersAreRefused)
     QUdpSocket xplane, stranger;
     xplane.bind(QHostAddress::LocalHost, 0);
     stranger.bind(QHostAddress::LocalHost, 0);
-    start(Source::XPlane, xplane.localPort());
+    start(u"X-Plane", xplane.localPort());
     spinUntil([&] { return xplane.hasPendingDatagrams(); }, 1000);
     QHostAddress from;
     quint16 fromPort = 0;

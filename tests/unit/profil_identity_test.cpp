@@ -1,15 +1,22 @@
-// The profile computation reuses its pieces (two ground speeds per piece,
-// the CAS's impact pressure once, the picture and the now line from the
-// plan's own sums). A shown digit can flip on a change of 10^-13, so it must
-// give the very doubles and texts the computation of before gave: random
-// inputs of every kind, compared field for field, bit for bit.
+// The profile computation against its recorded yardstick. A shown digit can
+// flip on a change of 10^-13, so the record holds every text and every
+// double's bits of 100,000 seeded random inputs: a digest per block of
+// 1,000 results, and the whole canonical text of every 400th case, so that
+// a diff of the record shows what a change did. A deliberate change of a
+// rule re-records with ./scripts/record-profile; any other change fails
+// here. Each edition keeps its own record: Windows' mathematical library
+// rounds some functions differently from glibc's.
 #include "base/numbers.h"
+#include "base/text.h"
 #include "calc/profil.h"
-#include "reference/profil_reference.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -17,58 +24,75 @@ using flugprofil::Input;
 using flugprofil::Result;
 using flugprofil::Unknown;
 
-bool same(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+#ifdef _WIN32
+constexpr const char* RecordName = "profil_identity_windows.txt";
+#else
+constexpr const char* RecordName = "profil_identity_linux.txt";
+#endif
+constexpr int Cases = 100000;
+constexpr int Block = 1000;
+constexpr int ShownEvery = 400;
+
+std::string bits(double v) {
+    uint64_t u;
+    static_assert(sizeof u == sizeof v);
+    std::memcpy(&u, &v, sizeof u);
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(u));
+    return out;
 }
 
-bool same(const PlotPoint& a, const PlotPoint& b) {
-    return same(a.x, b.x) && same(a.y, b.y);
+std::string utf8(const Text& t) {
+    return text::toUtf8(t);
 }
 
-// The first difference between two results, or nothing.
-std::string difference(const Result& got, const Result& want) {
-    if (got.error.has_value() != want.error.has_value() ||
-        (got.error && (got.error->code != want.error->code || got.error->text != want.error->text)))
-        return "error";
-    if (got.warnings.size() != want.warnings.size())
-        return "warnings";
-    for (size_t i = 0; i < got.warnings.size(); ++i)
-        if (got.warnings[i].code != want.warnings[i].code ||
-            got.warnings[i].text != want.warnings[i].text)
-            return "warning " + std::to_string(i);
-    if (got.lines != want.lines)
-        return "lines";
-    if (got.now != want.now)
-        return "now";
-    if (got.distance.has_value() != want.distance.has_value() ||
-        (got.distance && !same(*got.distance, *want.distance)))
-        return "distance";
-    if (got.descent != want.descent)
-        return "descent";
-    const Plot &a = got.plot, &b = want.plot;
-    if (a.path.size() != b.path.size())
-        return "path size";
-    for (size_t i = 0; i < a.path.size(); ++i)
-        if (!same(a.path[i], b.path[i]))
-            return "path point " + std::to_string(i);
-    if (a.gates.size() != b.gates.size())
-        return "gates size";
-    for (size_t i = 0; i < a.gates.size(); ++i)
-        if (!same(a.gates[i], b.gates[i]))
-            return "gate " + std::to_string(i);
-    if (a.marks.size() != b.marks.size())
-        return "marks size";
-    for (size_t i = 0; i < a.marks.size(); ++i)
-        if (!same(a.marks[i].at, b.marks[i].at) || a.marks[i].label != b.marks[i].label)
-            return "mark " + std::to_string(i);
-    if (a.hasNow != b.hasNow || !same(a.now, b.now))
-        return "now point";
-    if (!same(a.length, b.length) || !same(a.low, b.low) || !same(a.high, b.high))
-        return "plot extent";
-    if (a.highText != b.highText || a.lowText != b.lowText || a.startText != b.startText ||
-        a.endText != b.endText)
-        return "plot texts";
-    return {};
+// Every point's bits, as one digest: the picture's 300-odd points would
+// drown the record's readable lines.
+uint64_t fnv(const std::string& s, uint64_t h = 1469598103934665603ull) {
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string hex(uint64_t h) {
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+// A result as canonical text: each message, line and text, each double by its bits.
+std::string canonical(const Result& r, const std::optional<double>& rateFromNow) {
+    std::ostringstream o;
+    if (r.error)
+        o << "error E" << static_cast<int>(r.error->code) << " " << utf8(r.error->text) << "\n";
+    for (const flugprofil::Message& w : r.warnings)
+        o << "warning " << static_cast<int>(w.code) << " " << utf8(w.text) << "\n";
+    for (const Text& l : r.lines)
+        o << "| " << utf8(l) << "\n";
+    for (const Text& l : r.now)
+        o << "now " << utf8(l) << "\n";
+    if (r.distance)
+        o << "distance " << bits(*r.distance) << "\n";
+    o << "descent " << r.descent << "\n";
+    if (rateFromNow)
+        o << "rate from now " << bits(*rateFromNow) << "\n";
+    const Plot& p = r.plot;
+    std::string points;
+    for (const std::vector<PlotPoint>* v : {&p.path, &p.gates})
+        for (const PlotPoint& q : *v)
+            points += bits(q.x) + bits(q.y);
+    o << "plot " << p.path.size() << " points, " << p.gates.size() << " gates, digest "
+      << hex(fnv(points)) << "\n";
+    for (const PlotMark& m : p.marks)
+        o << "mark " << bits(m.at.x) << " " << bits(m.at.y) << " " << utf8(m.label) << "\n";
+    if (p.hasNow)
+        o << "plot now " << bits(p.now.x) << " " << bits(p.now.y) << "\n";
+    o << "extent " << bits(p.length) << " " << bits(p.low) << " " << bits(p.high) << "\n";
+    o << "texts " << utf8(p.highText) << " / " << utf8(p.lowText) << " / " << utf8(p.startText)
+      << " / " << utf8(p.endText) << "\n";
+    return o.str();
 }
 
 // Inputs of every kind a pilot can type: climbs and descents over the whole
@@ -156,50 +180,90 @@ private:
     std::mt19937_64 rng_;
 };
 
-TEST(ProfilIdentity, TheSameDoublesAsTheComputationOfBeforeOver100000RandomInputs) {
+std::string recordPath() {
+    return std::string(GLIDWERK_TESTS_DIR) + "/reference/" + RecordName;
+}
+
+// The record as the computation gives it now, and what its inputs reached.
+struct Recorded {
+    std::string record;
+    int planned = 0, withNow = 0, beforeTod = 0, rates = 0;
+};
+
+Recorded run() {
     numbers::setFormat({u",", u"-"});
     Inputs inputs(20261226);
-    constexpr int Cases = 100000;
-    int planned = 0, withNow = 0, beforeTod = 0, rates = 0;
+    Recorded out;
+    std::ostringstream record;
+    uint64_t digest = fnv("");
     for (int i = 0; i < Cases; ++i) {
         const Input in = inputs.next();
-        const Result got = flugprofil::compute(in);
-        const Result want = flugprofil::reference::compute(in);
-        const std::string diff = difference(got, want);
-        ASSERT_EQ(diff, "") << "case " << i;
-        // The now line shows its rate to 10 ft/min: the double itself,
-        // against the plan from "now" that the computation of before built.
-        if (!want.error && in.jetztHoehe && in.jetztEntfernung) {
-            Input rest = in;
-            rest.start = *in.jetztHoehe;
-            rest.unknown = Unknown::Rate;
-            rest.entfernung = *in.jetztEntfernung;
-            rest.jetztHoehe.reset();
-            rest.jetztEntfernung.reset();
-            const std::optional<double> rate = flugprofil::rateFromNow(in);
-            const std::optional<flugprofil::Numbers> built =
-                (rest.start - rest.ziel) * (in.start - in.ziel) > 0
-                    ? flugprofil::reference::numbersOf(rest)
-                    : std::nullopt;
-            ASSERT_EQ(rate.has_value(), built.has_value()) << "case " << i;
-            if (rate) {
-                ASSERT_TRUE(same(*rate, built->rate)) << "case " << i;
-                ++rates;
-            }
+        const Result r = flugprofil::compute(in);
+        std::optional<double> rate;
+        if (!r.error && in.jetztHoehe && in.jetztEntfernung)
+            rate = flugprofil::rateFromNow(in);
+        const std::string c = canonical(r, rate);
+        digest = fnv(c, digest);
+        if (i % ShownEvery == 0)
+            record << "case " << i << "\n" << c;
+        if ((i + 1) % Block == 0) {
+            record << "block " << (i + 1 - Block) << "-" << i << " " << hex(digest) << "\n";
+            digest = fnv("");
         }
-        if (!want.error) {
-            ++planned;
-            withNow += !want.now.empty();
-            beforeTod += want.now.size() > 1;
+        out.rates += rate.has_value();
+        if (!r.error) {
+            ++out.planned;
+            out.withNow += !r.now.empty();
+            out.beforeTod += r.now.size() > 1;
         }
     }
+    out.record = record.str();
+    return out;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The first line where two records differ, with its neighbours, for the message.
+std::string firstDifference(const std::string& got, const std::string& want) {
+    std::istringstream g(got), w(want);
+    std::string gl, wl, last;
+    for (int n = 1;; ++n) {
+        const bool gm = static_cast<bool>(std::getline(g, gl));
+        const bool wm = static_cast<bool>(std::getline(w, wl));
+        if (!gm && !wm)
+            return {};
+        if (gm != wm || gl != wl)
+            return "line " + std::to_string(n) + " (after \"" + last +
+                   "\"):\n  recorded: " + (wm ? wl : "<end>") +
+                   "\n  computed: " + (gm ? gl : "<end>");
+        if (gl.rfind("case ", 0) == 0 || gl.rfind("block ", 0) == 0)
+            last = gl;
+    }
+}
+
+TEST(ProfilIdentity, TheSameTextsAndDoublesAsTheRecordOver100000RandomInputs) {
+    const Recorded now = run();
     // The inputs reach the plans, not only the messages.
-    EXPECT_GT(planned, Cases / 4);
-    EXPECT_GT(withNow, Cases / 20);
-    EXPECT_GT(beforeTod, Cases / 200);
-    EXPECT_GT(rates, Cases / 20);
-    std::printf("%d cases, %d planned, %d with now, %d before the TOD, %d rates from now\n", Cases,
-                planned, withNow, beforeTod, rates);
+    EXPECT_GT(now.planned, Cases / 4);
+    EXPECT_GT(now.withNow, Cases / 20);
+    EXPECT_GT(now.beforeTod, Cases / 200);
+    EXPECT_GT(now.rates, Cases / 20);
+    if (std::getenv("GLIDWERK_RECORD_PROFILE")) {
+        std::ofstream(recordPath(), std::ios::binary) << now.record;
+        std::printf("recorded %s\n", recordPath().c_str());
+        return;
+    }
+    const std::string want = readFile(recordPath());
+    ASSERT_FALSE(want.empty()) << "no record at " << recordPath()
+                               << " (./scripts/record-profile makes it)";
+    EXPECT_EQ(firstDifference(now.record, want), "")
+        << "the computation differs from its record; a deliberate change re-records with "
+           "./scripts/record-profile";
 }
 
 } // namespace

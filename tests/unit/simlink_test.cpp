@@ -1,7 +1,9 @@
 // The live link's core without a network: the packet layouts of X-Plane's
 // description, FlightGear's JSON, the rounds and time-outs on the recording
 // platform's clock and stand-in simulator, and every kind of bad answer.
-#include "app/simlink.h"
+#include "link/flightgear.h"
+#include "link/sources.h"
+#include "link/xplane.h"
 #include "recordingplatform.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,6 @@
 namespace {
 
 using simlink::Link;
-using simlink::Source;
 using simlink::State;
 using simlink::Values;
 
@@ -60,8 +61,10 @@ TEST(SimEndpoint, TakesAHostAndPortAndNothingThatCouldReachAPath) {
         }
     }
     EXPECT_EQ(simlink::endpointText({"::1", 5500}), u"[::1]:5500");
-    EXPECT_EQ(simlink::sourceNamed(u"x-plane"), Source::XPlane);
-    EXPECT_EQ(simlink::sourceNamed(u"FLIGHTGEAR"), Source::FlightGear);
+    // The sources by their names in any case; "aus" is none, another name unknown.
+    EXPECT_EQ(Text((*simlink::sourceNamed(u"x-plane"))->name), u"X-Plane");
+    EXPECT_EQ(Text((*simlink::sourceNamed(u" FLIGHTGEAR"))->name), u"FlightGear");
+    EXPECT_EQ(simlink::sourceNamed(u"Aus"), std::optional<const simlink::SourceRow*>(nullptr));
     EXPECT_EQ(simlink::sourceNamed(u"MSFS"), std::nullopt);
 }
 
@@ -135,17 +138,19 @@ TEST(FlightGearAnswers, OnlyTheAskedPropertyWithAValueOfItsType) {
 // A link on the recording platform, and what it handed on.
 class LinkTest : public ::testing::Test {
 protected:
-    void start(Source source) {
-        link = std::make_unique<Link>(
-            source, simlink::Endpoint{"127.0.0.1", source == Source::XPlane ? 49000 : 5500},
-            platform, [this](const Values& v) { rounds.push_back(v); }, [] {});
+    void start(const char16_t* source) {
+        const simlink::SourceRow& row = **simlink::sourceNamed(source);
+        link = simlink::open(
+            row, row.defaultEndpoint, platform, [this](const Values& v) { rounds.push_back(v); },
+            [] {});
     }
+    bool isXPlane() const { return link && link->source().name == Text(u"X-Plane"); }
     // One round: the ticker's 500 ms and the stand-in's answers.
     void round() {
-        if (link && link->source() == Source::XPlane)
+        if (isXPlane())
             platform.sim.answer();
         platform.advance(500);
-        if (link && link->source() == Source::FlightGear)
+        if (link && !isXPlane())
             platform.sim.answer();
     }
     void flying() {
@@ -161,7 +166,7 @@ protected:
 
 TEST_F(LinkTest, FlightGearRoundsAskEachPropertyInTurnAndOnlyTheConfiguredHost) {
     flying();
-    start(Source::FlightGear);
+    start(u"FlightGear");
     EXPECT_EQ(link->state(), State::Connecting);
     round();
     ASSERT_EQ(rounds.size(), 1u);
@@ -193,7 +198,7 @@ TEST_F(LinkTest, FlightGearRoundsAskEachPropertyInTurnAndOnlyTheConfiguredHost) 
 
 TEST_F(LinkTest, SilenceGivesUpEachRequestAfterASecondAndTheConnectionAfterThree) {
     flying();
-    start(Source::FlightGear);
+    start(u"FlightGear");
     round();
     platform.sim.answering = false;
     const size_t asked = platform.sim.requests.size();
@@ -217,7 +222,7 @@ TEST_F(LinkTest, SilenceGivesUpEachRequestAfterASecondAndTheConnectionAfterThree
 
 TEST_F(LinkTest, ARefusedConnectionIsLostAtOnce) {
     platform.sim.refusing = true;
-    start(Source::FlightGear);
+    start(u"FlightGear");
     round();
     EXPECT_EQ(link->state(), State::Lost);
 }
@@ -248,7 +253,7 @@ TEST_F(LinkTest, BadAnswersWriteNothingAndSaySo) {
         platform.sim.altitude = c.altitude;
         platform.sim.nextBody = c.body;
         rounds.clear();
-        start(Source::FlightGear);
+        start(u"FlightGear");
         round();
         EXPECT_TRUE(rounds.empty());
         EXPECT_EQ(link->state(), State::Garbled);
@@ -272,7 +277,7 @@ TEST_F(LinkTest, OutOfRangeValuesOfEachKind) {
 
 TEST_F(LinkTest, XPlaneSubscribesConvertsAndUnsubscribes) {
     flying();
-    start(Source::XPlane);
+    start(u"X-Plane");
     EXPECT_EQ(platform.sim.subscribed.size(), 3u);
     EXPECT_EQ(platform.sim.subscribed[0], "sim/cockpit2/gauges/indicators/altitude_ft_pilot");
     round();

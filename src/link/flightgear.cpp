@@ -1,0 +1,224 @@
+#include "link/flightgear.h"
+
+#include <nlohmann/json.hpp>
+
+namespace simlink {
+
+namespace flightgear {
+
+namespace {
+
+bool names(const nlohmann::json& j, const char* path) {
+    if (!j.is_object())
+        return false;
+    const auto p = j.find("path");
+    return p != j.end() && p->is_string() && p->get_ref<const std::string&>() == path;
+}
+
+// The "value" of the property that answer names, or of that child of the
+// node it names (a read with depth 1); nothing for any other answer.
+const nlohmann::json* valueOf(const nlohmann::json& j, const char* path) {
+    const nlohmann::json* property = names(j, path) ? &j : nullptr;
+    if (!property && j.is_object())
+        if (const auto c = j.find("children"); c != j.end() && c->is_array())
+            for (const nlohmann::json& child : *c)
+                if (names(child, path)) {
+                    property = &child;
+                    break;
+                }
+    if (!property)
+        return nullptr;
+    const auto v = property->find("value");
+    return v == property->end() ? nullptr : &*v;
+}
+
+nlohmann::json parsed(const std::string& body) {
+    if (body.size() > MaxAnswer)
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(body, nullptr, false);
+}
+
+} // namespace
+
+std::optional<double> numberOf(const std::string& body, const char* path) {
+    const nlohmann::json j = parsed(body);
+    const nlohmann::json* v = valueOf(j, path);
+    if (!v || !v->is_number())
+        return std::nullopt;
+    return v->get<double>();
+}
+
+std::optional<bool> boolOf(const std::string& body, const char* path) {
+    const nlohmann::json j = parsed(body);
+    const nlohmann::json* v = valueOf(j, path);
+    if (!v || !v->is_boolean())
+        return std::nullopt;
+    return v->get<bool>();
+}
+
+std::string requestPath(const char* property) {
+    return std::string("/json") + property;
+}
+
+std::string nodePath(const char* node) {
+    return std::string("/json") + node + "?d=1";
+}
+
+std::string pauseBody() {
+    return R"({"value":"true"})";
+}
+
+} // namespace flightgear
+
+namespace flightgear {
+
+namespace {
+
+// A round's reads in their order, and a pause write in flight, told from them.
+enum class Step { Altitude, Velocities, Route, Pause };
+
+class FlightGearLink final : public Link {
+public:
+    FlightGearLink(const SourceRow& row, Endpoint endpoint, Platform& platform, OnRound onRound,
+                   OnState onState)
+        : Link(row, std::move(endpoint), platform, std::move(onRound), std::move(onState)) {
+        m_http = this->platform().openHttp(this->endpoint().host, this->endpoint().port, MaxAnswer,
+                                           [this](const HttpReply& r) { onReply(r); });
+        if (!m_http)
+            setState(State::Lost); // no socket, or a host that cannot be looked up
+        startTicking();
+        if (m_http)
+            startRound();
+    }
+
+    ~FlightGearLink() override {
+        stopTicking();
+        if (m_http)
+            m_http->cancel();
+    }
+
+    void pause() override {
+        if (!m_http)
+            return;
+        m_pauses.assign(std::begin(PauseProperties), std::end(PauseProperties));
+        if (!m_step)
+            sendPause();
+    }
+
+    void tick() override {
+        if (!m_http)
+            return;
+        if (m_step && now() - m_askedAt >= RequestMs) {
+            m_http->cancel();
+            m_step.reset();
+        }
+        if (silent()) {
+            m_pauses.clear();
+            setState(State::Lost);
+        }
+        if (!m_step) {
+            if (!m_pauses.empty())
+                sendPause();
+            else
+                startRound();
+        }
+    }
+
+private:
+    void startRound() {
+        m_round = Values();
+        ask(Step::Altitude);
+    }
+
+    void ask(Step step) {
+        m_step = step;
+        m_askedAt = now();
+        m_http->request(step == Step::Altitude     ? requestPath(Altitude)
+                        : step == Step::Velocities ? nodePath(Velocities)
+                                                   : nodePath(RouteManager),
+                        nullptr);
+    }
+
+    void sendPause() {
+        m_step = Step::Pause;
+        m_askedAt = now();
+        const std::string body = pauseBody();
+        m_http->request(requestPath(m_pauses.front()), &body);
+    }
+
+    void onReply(const HttpReply& reply) {
+        if (!m_step)
+            return; // given up already
+        const Step step = *m_step;
+        m_step.reset();
+        if (!reply.answered) {
+            if (reply.refused) {
+                m_pauses.clear(); // nothing there to pause
+                setState(State::Lost);
+            }
+            return;
+        }
+        heard();
+        if (step == Step::Pause) {
+            m_pauses.erase(m_pauses.begin());
+            if (!m_pauses.empty())
+                sendPause();
+            return;
+        }
+        if (reply.status != 200)
+            return setState(State::Garbled);
+        if (!read(step, reply.body))
+            return setState(State::Garbled);
+        if (step == Step::Route)
+            deliver(m_round);
+        else
+            ask(step == Step::Altitude ? Step::Velocities : Step::Route);
+    }
+
+    // One step's answer into the round; false when it is unreadable.
+    bool read(Step step, const std::string& body) {
+        switch (step) {
+        case Step::Altitude: {
+            const std::optional<double> h = numberOf(body, Altitude);
+            m_round.altitude = h.value_or(0);
+            return h.has_value();
+        }
+        case Step::Velocities: {
+            const std::optional<double> gs = numberOf(body, GroundSpeed);
+            const std::optional<double> vs = numberOf(body, VerticalSpeed);
+            m_round.groundSpeed = gs.value_or(0);
+            m_round.verticalSpeed = vs.value_or(0) * SecondsPerMinute; // from feet per second
+            return gs && vs;
+        }
+        case Step::Route: {
+            const std::optional<bool> active = boolOf(body, RouteActive);
+            if (!active)
+                return false;
+            if (*active) // the distance counts only while the route is active
+                m_round.distance = numberOf(body, Distance);
+            return !*active || m_round.distance.has_value();
+        }
+        case Step::Pause:
+            break;
+        }
+        return true;
+    }
+
+    std::unique_ptr<HttpTransport> m_http;
+    std::optional<Step> m_step; // the step asked for, while a request is out
+    int64_t m_askedAt = 0;
+    Values m_round;
+    std::vector<const char*> m_pauses; // pause writes not yet sent
+};
+
+} // namespace
+
+std::unique_ptr<Link> make(const SourceRow& row, Endpoint endpoint, Platform& platform,
+                           Link::OnRound onRound, Link::OnState onState) {
+    return std::make_unique<FlightGearLink>(row, std::move(endpoint), platform, std::move(onRound),
+                                            std::move(onState));
+}
+
+} // namespace flightgear
+
+} // namespace simlink

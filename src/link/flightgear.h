@@ -1,0 +1,43 @@
+// FlightGear's web server (fgfs --httpd=PORT): JSON over HTTP, one request
+// outstanding at a time, a round of three reads.
+#pragma once
+
+#include "link/link.h"
+
+#include <string>
+#include <vector>
+
+namespace simlink {
+
+struct SourceRow;
+
+namespace flightgear {
+// The properties of one round: the altimeter's alone, the others with their
+// nodes (depth 1); the distance counts only while the route is active.
+inline constexpr const char* Altitude = "/instrumentation/altimeter/indicated-altitude-ft";
+inline constexpr const char* GroundSpeed = "/velocities/groundspeed-kt";
+inline constexpr const char* VerticalSpeed = "/velocities/vertical-speed-fps";
+inline constexpr const char* RouteActive = "/autopilot/route-manager/active";
+inline constexpr const char* Distance = "/autopilot/route-manager/distance-remaining-nm";
+inline constexpr const char* Velocities = "/velocities";
+inline constexpr const char* RouteManager = "/autopilot/route-manager";
+// Pausing: the master freeze that FlightGear reports as paused, and the
+// clock's, without which the UFO and some other models keep moving.
+inline constexpr const char* PauseProperties[] = {"/sim/freeze/master", "/sim/freeze/clock"};
+
+// The property's value from an answer to GET /json<path>, or to a read of
+// its node with depth 1 (GET /json<node>?d=1, the property among its
+// children): a number (or, for a bool property, a JSON boolean); nothing
+// when the answer is no JSON object, names neither or holds a value of
+// another type.
+std::optional<double> numberOf(const std::string& body, const char* path);
+std::optional<bool> boolOf(const std::string& body, const char* path);
+std::string requestPath(const char* property); // "/json" + property
+std::string nodePath(const char* node);        // "/json" + node + "?d=1"
+std::string pauseBody();                       // {"value":"true"}
+
+std::unique_ptr<Link> make(const SourceRow& row, Endpoint endpoint, Platform& platform,
+                           Link::OnRound onRound, Link::OnState onState);
+} // namespace flightgear
+
+} // namespace simlink

@@ -1,0 +1,17 @@
+// The profile window's side of the live link: the source's settings, the
+// list "Simulator:", a round into the now fields, the status line and the
+// TOD crossing (a beep, and the pause where "Am TOD anhalten" is checked).
+#pragma once
+
+namespace FormProfil {
+
+// The link's keys, once, as the window is made; the list's entries and
+// the source the settings name.
+void readLinkSettings();
+// Starts the link with the source the list shows, unless that is "aus".
+void startChosenLink();
+bool linkRunning();
+void stopLink();
+void showStatus();
+
+} // namespace FormProfil

@@ -1,0 +1,46 @@
+// What the profile window keeps between its handlers' calls, in one object
+// made with the window (globals::ProfilState) and dropped with it.
+#pragma once
+
+#include "app/globals.h"
+#include "base/text.h"
+#include "link/sources.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace FormProfil {
+
+// The live link: where each source answers (read once, as the window is
+// made), the running link, and the state of its rounds.
+struct Live {
+    std::vector<simlink::Endpoint> endpoints; // by the row of simlink::sources()
+    std::unique_ptr<simlink::Link> link;
+    // The previous round's distance, for the TOD crossing.
+    std::optional<double> previousDistance;
+    bool pausedAtTod = false;
+};
+
+struct State : globals::WindowState {
+    // The fields are being filled from the settings: one computation at the end.
+    bool filling = false;
+    // What the window takes from the settings besides its fields.
+    double maxDescent = 3000;
+    double maxClimb = 3000;
+    std::vector<Text> notes;     // values of the settings file that could not be read
+    std::vector<Text> linkNotes; // the same for the link's keys, read once
+    // The direction the fields were last filled for: nothing before the first fill.
+    std::optional<bool> approach;
+    // The last computation's plan distance D, in a descent that has no error.
+    std::optional<double> todDistance;
+    Live live;
+};
+
+// The window's state, made with it.
+State& state();
+
+// "Datei: [Abschnitt] Schlüssel ungültig, Vorgabe verwendet".
+Text invalidKeyNote(const Text& section, const Text& key);
+
+} // namespace FormProfil
