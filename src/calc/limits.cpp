@@ -1,29 +1,23 @@
 #include "calc/limits.h"
 
-#include "base/numbers.h"
+#include "calc/anzeige.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace flugprofil {
 
 Text Quantity::rangeText() const {
-    // As many decimals as the limits need: "0,01 bis 15", "0,10 bis 0,95".
-    int decimals = 0;
-    for (double v : {min, max})
-        for (int d = 0;
-             d < 3 && std::fabs(v * std::pow(10, d) - std::round(v * std::pow(10, d))) > 1e-9; ++d)
-            decimals = std::max(decimals, d + 1);
-    auto shown = [decimals](double v) {
-        if (decimals == 0)
-            return numbers::intText(std::llround(v));
-        const long long scaled = std::llround(std::fabs(v) * std::pow(10, decimals));
-        const long long unit = static_cast<long long>(std::pow(10, decimals));
-        Text fraction = numbers::intText(scaled % unit);
-        while (fraction.size() < static_cast<size_t>(decimals))
-            fraction.insert(fraction.begin(), u'0');
-        return (v < 0 ? numbers::format().minus : Text()) + numbers::intText(scaled / unit) +
-               numbers::format().decimal + fraction;
+    // A whole limit stands whole; the fractional ones share their decimals:
+    // "0,01 bis 15", "0,10 bis 0,95".
+    auto decimalsOf = [](double v) {
+        int d = 0;
+        while (d < 3 && std::fabs(v * std::pow(10, d) - std::round(v * std::pow(10, d))) > 1e-9)
+            ++d;
+        return d;
     };
+    const int decimals = std::max(decimalsOf(min), decimalsOf(max));
+    auto shown = [&](double v) { return decimalsOf(v) == 0 ? fixed(v, 0) : fixed(v, decimals); };
     return shown(min) + u" bis " + shown(max);
 }
 

@@ -34,20 +34,21 @@ std::optional<double> number(TextView text, bool minus, bool whole) {
         return std::nullopt;
     // Only digits and one point are left: strtod reads them in any locale's
     // "C" sense only if the point is the C locale's, so it is done by hand.
-    double value = 0, scale = 1;
+    // The digits make one whole number, divided once by the power of ten of
+    // its decimals: exact for up to 15 digits, so "0.95" is the double that
+    // a typed 0,95 is (adding 0.9 and 0.05 is not).
+    double value = 0;
+    int decimals = 0;
     bool fraction = false;
     for (char c : ascii) {
         if (c == '.') {
             fraction = true;
             continue;
         }
-        if (fraction) {
-            scale /= 10;
-            value += (c - '0') * scale;
-        } else {
-            value = value * 10 + (c - '0');
-        }
+        value = value * 10 + (c - '0');
+        decimals += fraction;
     }
+    value /= std::pow(10.0, decimals);
     if (!std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;

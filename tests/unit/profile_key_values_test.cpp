@@ -8,6 +8,8 @@
 
 #include "files.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Case {
@@ -32,6 +34,10 @@ const Case Cases[] = {
     {"ProfileDescentRateLower=1450", u"p_vert_unten", u"1450", false},
     {"ProfileSpeedChangeNmPer10Kt=1,5", u"p_k", u"1,5", false},
     {"ProfileSpeedChangeNmPer10Kt=50", u"p_k", u"1", true},
+    // The help text's former limits: now the field's.
+    {"ProfileDescentMach=0.15", u"p_mach", u"0,15", false},
+    {"ProfileDescentMach=0.99", u"p_mach", u"", true},
+    {"ProfileSpeedChangeNmPer10Kt=10", u"p_k", u"1", true},
 };
 
 class ProfileKeyValues : public ProgramTest {
@@ -84,6 +90,45 @@ TEST_F(ProfileKeyValues, TheMaximumRatesHaveARange) {
                   Text::npos);
         EXPECT_EQ(profil.text(u"p_ergebnis").find(u"mit 0 ft/min"), Text::npos);
     }
+    clean();
+}
+
+// A value at each end of a range and just beyond it: the settings file
+// takes it exactly when the field does.
+TEST_F(ProfileKeyValues, TheFileAndTheFieldTakeTheSameRange) {
+    struct Edge {
+        const char* key;
+        const char16_t* field;
+        const char* values[4]; // in the file's form; typed with a comma
+        const char* with = ""; // what else the aircraft has, for a plan without another error
+    };
+    const Edge edges[] = {
+        {"ProfileCruiseAltitude", u"p_start", {"-1000", "51000", "-1001", "51001"}},
+        // A slow CAS keeps the crossover above FL100 even at Mach 0,10.
+        {"ProfileDescentMach", u"p_mach", {"0.1", "0.95", "0.09", "0.96"}, "ProfileDescentCas=30"},
+        {"ProfileDescentCas", u"p_cas", {"30", "450", "29", "451"}},
+        {"ProfileTargetCas", u"p_zielfahrt", {"30", "450", "29", "451"}},
+        {"ProfileDescentRateLower", u"p_vert_unten", {"1", "20000", "0", "20001"}},
+        {"ProfileSpeedChangeNmPer10Kt", u"p_k", {"0", "5", "-0.1", "5.1"}},
+    };
+    for (const Edge& e : edges)
+        for (const char* value : e.values) {
+            const std::string line = std::string(e.key) + "=" + value;
+            SCOPED_TRACE(line);
+            SetUp();
+            open(line + "\n" + e.with);
+            const bool fileTakes =
+                profil.text(u"p_meldung").find(u"ungültig, Vorgabe verwendet") == Text::npos;
+            SetUp();
+            open(std::string("; nichts\n") + e.with);
+            std::string typed = value;
+            std::replace(typed.begin(), typed.end(), '.', ',');
+            profil.setText(e.field, T(typed.c_str()));
+            FormProfil::Berechne();
+            const Text message = profil.text(u"p_meldung");
+            const bool fieldTakes = message.rfind(u"Fehler: ", 0) != 0;
+            EXPECT_EQ(fileTakes, fieldTakes) << text::toUtf8(message);
+        }
     clean();
 }
 
