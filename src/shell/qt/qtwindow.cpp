@@ -1,6 +1,7 @@
 #include "shell/qt/qtwindow.h"
 
 #include "base/errors.h"
+#include "shell/qt/entrylist.h"
 #include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/resultbox.h"
@@ -113,82 +114,36 @@ QFont resultFont() {
     return font;
 }
 
-// A list's entries as one text and where each begins: thousands of aircraft
-// are added in one insert, without an item object or a string of their own,
-// and an entry becomes a string only when the list shows or gives it.
-class EntryList : public QAbstractListModel {
-public:
-    explicit EntryList(QObject* parent) : QAbstractListModel(parent) {}
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(m_ends.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount({}) ||
-            (role != Qt::DisplayRole && role != Qt::EditRole))
-            return {};
-        const size_t row = static_cast<size_t>(index.row());
-        return toQt(TextView(m_chars).substr(begin(row), m_ends[row] - begin(row)));
-    }
-    // What QComboBox's own insertItem, setItemText and removeItem ask of a model.
-    bool insertRows(int row, int count, const QModelIndex& parent) override {
-        if (parent.isValid() || row < 0 || row > rowCount({}) || count < 1)
-            return false;
-        beginInsertRows({}, row, row + count - 1);
-        m_ends.insert(m_ends.begin() + row, static_cast<size_t>(count),
-                      begin(static_cast<size_t>(row)));
-        endInsertRows();
-        return true;
-    }
-    bool removeRows(int row, int count, const QModelIndex& parent) override {
-        if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount({}))
-            return false;
-        beginRemoveRows({}, row, row + count - 1);
-        const size_t from = begin(static_cast<size_t>(row));
-        const size_t gone = m_ends[static_cast<size_t>(row + count) - 1] - from;
-        m_chars.erase(from, gone);
-        m_ends.erase(m_ends.begin() + row, m_ends.begin() + row + count);
-        for (size_t i = static_cast<size_t>(row); i < m_ends.size(); ++i)
-            m_ends[i] -= gone;
-        endRemoveRows();
-        return true;
-    }
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!index.isValid() || index.row() >= rowCount({}) ||
-            (role != Qt::DisplayRole && role != Qt::EditRole))
-            return false;
-        const size_t row = static_cast<size_t>(index.row());
-        const size_t length = m_ends[row] - begin(row);
-        const Text now = fromQt(value.toString());
-        m_chars.replace(begin(row), length, now);
-        for (size_t i = row; i < m_ends.size(); ++i)
-            m_ends[i] = m_ends[i] - length + now.size();
-        emit dataChanged(index, index, {role});
-        return true;
-    }
-    void append(const std::vector<TextView>& entries) {
-        if (entries.empty())
-            return;
-        const int first = rowCount({});
-        beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
-        size_t chars = m_chars.size();
-        for (TextView e : entries)
-            chars += e.size();
-        m_chars.reserve(chars);
-        m_ends.reserve(m_ends.size() + entries.size());
-        for (TextView e : entries) {
-            m_chars.append(e);
-            m_ends.push_back(m_chars.size());
-        }
-        endInsertRows();
-    }
+// The result box: read-only, no wrap, its TAB columns at the layout's stops.
+ResultBox* makeResultBox(QWidget* parent) {
+    auto* out = new ResultBox(parent);
+    out->setReadOnly(true);
+    out->setLineWrapMode(QPlainTextEdit::NoWrap);
+    out->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    out->setTabChangesFocus(true);
+    // Its text is replaced piecewise on every recomputation: no undo
+    // history to grow with it.
+    out->document()->setUndoRedoEnabled(false);
+    QTextOption option = out->document()->defaultTextOption();
+    QList<QTextOption::Tab> tabs;
+    for (int t : layout::OutputTabs)
+        tabs.append(QTextOption::Tab(px(t), QTextOption::LeftTab));
+    option.setTabs(tabs);
+    out->document()->setDefaultTextOption(option);
+    return out;
+}
 
-private:
-    // Where a row's text begins in m_chars.
-    size_t begin(size_t row) const { return row == 0 ? 0 : m_ends[row - 1]; }
-
-    Text m_chars;
-    std::vector<size_t> m_ends;
-};
+// The spinner: a scroll bar over the layout's range, one step a click.
+QScrollBar* makeSpinner(QWidget* parent) {
+    auto* spin = new QScrollBar(Qt::Vertical, parent);
+    spin->setRange(layout::SpinnerMin, layout::SpinnerMax);
+    spin->setSingleStep(1);
+    spin->setPageStep(1);
+    spin->setValue(10000);
+    spin->setTracking(false); // a drag of the thumb changes the value once, at its end
+    spin->setFocusPolicy(Qt::NoFocus);
+    return spin;
+}
 
 QString displayText(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -210,7 +165,8 @@ QtWindow::QtWindow(const layout::Window& form, const layout::Wiring& wiring)
     wire();
 }
 
-void QtWindow::build() {
+// The window itself: its title, whether it grows, its icon, colours and font.
+void QtWindow::shapeWindow() {
     const layout::Window& form = m_form;
     setObjectName(QString::fromUtf8(form.name));
     if (form.hidesOnClose) {
@@ -233,7 +189,11 @@ void QtWindow::build() {
     setWindowIcon(glidwerkIcon());
     setColours(this, Background);
     setFont(uiFont(WindowFontPixels));
+}
 
+void QtWindow::build() {
+    const layout::Window& form = m_form;
+    shapeWindow();
     auto* optionStyle = new OptionButtonStyle;
     optionStyle->setParent(this);
 
@@ -250,59 +210,7 @@ void QtWindow::build() {
     bool notesPending = false;
     for (const layout::Control& c : form) {
         const QString name = QString::fromUtf8(c.name);
-        const QString caption = QString::fromUtf8(c.caption);
-        QWidget* parent = this;
-        layout::Place at = c.place;
-        if (c.container) {
-            parent = containers.value(QString::fromUtf8(c.container));
-            const layout::Place& frame = layout::find(form, text::fromLatin1(c.container))->place;
-            at.left -= frame.left;
-            at.top -= frame.top;
-        }
-        QWidget* w = nullptr;
-        switch (c.kind) {
-        case layout::Kind::Label: {
-            auto* l = new QLabel(caption, parent);
-            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            l->setAttribute(Qt::WA_TranslucentBackground);
-            l->setWordWrap(c.flags & layout::Wrap);
-            w = l;
-            break;
-        }
-        case layout::Kind::Field:
-            w = new QLineEdit(caption, parent);
-            w->installEventFilter(this);
-            break;
-        case layout::Kind::Option: {
-            auto* b = new QRadioButton(caption, parent);
-            b->setStyle(optionStyle);
-            if (c.flags & layout::CaptionLeft)
-                b->setLayoutDirection(Qt::RightToLeft); // also aligns it to the right
-            w = b;
-            break;
-        }
-        case layout::Kind::Button:
-            w = new QPushButton(caption, parent);
-            break;
-        case layout::Kind::List: {
-            auto* planes = new QComboBox(parent);
-            planes->setEditable(false);
-            planes->setModel(new EntryList(planes));
-            w = planes;
-            break;
-        }
-        case layout::Kind::Spinner: {
-            auto* spin = new QScrollBar(Qt::Vertical, parent);
-            spin->setRange(layout::SpinnerMin, layout::SpinnerMax);
-            spin->setSingleStep(1);
-            spin->setPageStep(1);
-            spin->setValue(10000);
-            spin->setTracking(false); // a drag of the thumb changes the value once, at its end
-            spin->setFocusPolicy(Qt::NoFocus);
-            w = spin;
-            break;
-        }
-        case layout::Kind::Notes:
+        if (c.kind == layout::Kind::Notes) {
             // Made when it is first shown or written (see notes()): a window
             // that starts narrow never needs it.
             addName(fromQt(name), nullptr, Kind::Notes);
@@ -310,58 +218,9 @@ void QtWindow::build() {
             m_notesBefore = previousStop;
             notesPending = true;
             continue;
-        case layout::Kind::Frame:
-            w = containers.value(name);
-            break;
-        case layout::Kind::Line:
-            w = new QFrame(parent);
-            setColours(w, Grey);
-            break;
-        case layout::Kind::Check: {
-            auto* box = new QCheckBox(caption, parent);
-            box->setChecked(c.flags & layout::Checked);
-            w = box;
-            break;
         }
-        case layout::Kind::Output: {
-            auto* out = new ResultBox(parent);
-            out->setReadOnly(true);
-            out->setLineWrapMode(QPlainTextEdit::NoWrap);
-            out->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-            out->setTabChangesFocus(true);
-            // Its text is replaced piecewise on every recomputation: no undo
-            // history to grow with it.
-            out->document()->setUndoRedoEnabled(false);
-            QTextOption option = out->document()->defaultTextOption();
-            QList<QTextOption::Tab> tabs;
-            for (int t : layout::OutputTabs)
-                tabs.append(QTextOption::Tab(px(t), QTextOption::LeftTab));
-            option.setTabs(tabs);
-            out->document()->setDefaultTextOption(option);
-            w = out;
-            break;
-        }
-        case layout::Kind::Picture:
-            w = new PlotView(parent);
-            break;
-        }
-        w->setObjectName(name);
-        w->setGeometry(twips(at.left, at.top, at.width, at.height));
-        if (c.tooltip)
-            w->setToolTip(QString::fromUtf8(c.tooltip));
-        if (c.font == layout::Font::Symbol)
-            w->setFont(uiFont(16));
-        else if (c.font == layout::Font::Result)
-            w->setFont(resultFont());
-        else if (c.font == layout::Font::Bold) {
-            QFont bold = windowFont();
-            bold.setBold(true);
-            w->setFont(bold);
-        }
-        if (c.flags & layout::GreyCaption)
-            setColours(w, Background, &Grey);
-        else if (c.flags & layout::OwnBack)
-            setColours(w, Background);
+        QWidget* w = makeWidget(c, containers, optionStyle);
+        styleWidget(w, c);
         addName(fromQt(name), w, c.kind);
         if (layout::isTabStop(c.kind)) {
             // Tab order by the layout's order; the notes box is no stop but
@@ -381,9 +240,111 @@ void QtWindow::build() {
         if (c.buddy)
             static_cast<QLabel*>(need(text::fromLatin1(c.name)))
                 ->setBuddy(need(text::fromLatin1(c.buddy)));
+    groupOptions();
+    for (const auto& sameLength : m_byName)
+        for (const Named& n : sameLength)
+            if (n.widget)
+                m_focusPolicy.insert(n.widget, n.widget->focusPolicy());
+    updateFocusStops();
+    nameControlsOf(Text());
+}
 
-    // Each option array is a group of its own. Exclusive groups also keep a
-    // selected button on when it is selected again.
+// A row's widget, in its frame where it stands in one, at its place there.
+QWidget* QtWindow::makeWidget(const layout::Control& c, const QHash<QString, QWidget*>& containers,
+                              QStyle* optionStyle) {
+    const QString name = QString::fromUtf8(c.name);
+    const QString caption = QString::fromUtf8(c.caption);
+    QWidget* parent = c.container ? containers.value(QString::fromUtf8(c.container)) : this;
+    QWidget* w = nullptr;
+    switch (c.kind) {
+    case layout::Kind::Label: {
+        auto* l = new QLabel(caption, parent);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        l->setWordWrap(c.flags & layout::Wrap);
+        w = l;
+        break;
+    }
+    case layout::Kind::Field:
+        w = new QLineEdit(caption, parent);
+        w->installEventFilter(this);
+        break;
+    case layout::Kind::Option: {
+        auto* b = new QRadioButton(caption, parent);
+        b->setStyle(optionStyle);
+        if (c.flags & layout::CaptionLeft)
+            b->setLayoutDirection(Qt::RightToLeft); // also aligns it to the right
+        w = b;
+        break;
+    }
+    case layout::Kind::Button:
+        w = new QPushButton(caption, parent);
+        break;
+    case layout::Kind::List: {
+        auto* planes = new QComboBox(parent);
+        planes->setEditable(false);
+        planes->setModel(new EntryList(planes));
+        w = planes;
+        break;
+    }
+    case layout::Kind::Spinner:
+        w = makeSpinner(parent);
+        break;
+    case layout::Kind::Notes:
+        break; // made when it is first shown or written (see notes())
+    case layout::Kind::Frame:
+        return containers.value(name);
+    case layout::Kind::Line:
+        w = new QFrame(parent);
+        setColours(w, Grey);
+        break;
+    case layout::Kind::Check: {
+        auto* box = new QCheckBox(caption, parent);
+        box->setChecked(c.flags & layout::Checked);
+        w = box;
+        break;
+    }
+    case layout::Kind::Output:
+        w = makeResultBox(parent);
+        break;
+    case layout::Kind::Picture:
+        w = new PlotView(parent);
+        break;
+    }
+    return w;
+}
+
+// A row's name, place, tooltip, font and colours.
+void QtWindow::styleWidget(QWidget* w, const layout::Control& c) {
+    layout::Place at = c.place;
+    if (c.container) {
+        const layout::Place& frame = layout::find(m_form, text::fromLatin1(c.container))->place;
+        at.left -= frame.left;
+        at.top -= frame.top;
+    }
+    w->setObjectName(QString::fromUtf8(c.name));
+    w->setGeometry(twips(at.left, at.top, at.width, at.height));
+    if (c.tooltip)
+        w->setToolTip(QString::fromUtf8(c.tooltip));
+    if (c.font == layout::Font::Symbol)
+        w->setFont(uiFont(16));
+    else if (c.font == layout::Font::Result)
+        w->setFont(resultFont());
+    else if (c.font == layout::Font::Bold) {
+        QFont bold = windowFont();
+        bold.setBold(true);
+        w->setFont(bold);
+    }
+    if (c.flags & layout::GreyCaption)
+        setColours(w, Background, &Grey);
+    else if (c.flags & layout::OwnBack)
+        setColours(w, Background);
+}
+
+// Each option array is a group of its own. Exclusive groups also keep a
+// selected button on when it is selected again.
+void QtWindow::groupOptions() {
+    const layout::Window& form = m_form;
     QHash<QString, QButtonGroup*> groups;
     for (const layout::Control& c : form) {
         if (c.kind != layout::Kind::Option)
@@ -405,13 +366,6 @@ void QtWindow::build() {
     for (const layout::Control& c : form)
         if (c.kind == layout::Kind::Option && (c.flags & layout::Checked))
             static_cast<QRadioButton*>(need(text::fromLatin1(c.name)))->setChecked(true);
-
-    for (const auto& sameLength : m_byName)
-        for (const Named& n : sameLength)
-            if (n.widget)
-                m_focusPolicy.insert(n.widget, n.widget->focusPolicy());
-    updateFocusStops();
-    nameControlsOf(Text());
 }
 
 QPlainTextEdit* QtWindow::notes() const {
@@ -664,71 +618,6 @@ void QtWindow::setTabStops(QPlainTextEdit* out, const Text& text) {
     out->document()->setDefaultTextOption(option);
 }
 
-// A line's layout forgets its shaped glyphs once laid out unless told to
-// keep them, so every paint would shape every line (and measure its tabs)
-// again: the result box's lines keep theirs until their text changes.
-void QtWindow::keepGlyphs(QPlainTextEdit* out) {
-    for (QTextBlock b = out->document()->begin(); b.isValid(); b = b.next())
-        b.layout()->setCacheEnabled(true);
-}
-
-// A recomputation changes a few numbers of a few lines. Replacing only the
-// changed characters, each inside its own line, keeps every other line's
-// laid-out glyphs, where setPlainText lays the whole text out anew (twice)
-// and shapes every line again at the next paint. The same number of lines
-// or nothing done.
-bool QtWindow::editLines(ResultBox* out, const QString& shown) {
-    QTextDocument* doc = out->document();
-    if (doc->blockCount() != static_cast<int>(shown.count(QLatin1Char('\n'))) + 1 || doc->isEmpty())
-        return false;
-    // The layout would ask for the whole box to be repainted after each
-    // change: the changed rows are repainted below instead.
-    QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    const QSizeF size = layout->documentSize();
-    const bool blocked = layout->blockSignals(true);
-    std::vector<int> changed;
-    QTextCursor cursor(doc);
-    QTextBlock block = doc->begin();
-    qsizetype start = 0;
-    while (block.isValid()) {
-        qsizetype end = shown.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = shown.size();
-        const QStringView line = QStringView(shown).mid(start, end - start);
-        const QString old = block.text();
-        if (QStringView(old) != line) {
-            qsizetype head = 0;
-            const qsizetype shortest = std::min(old.size(), line.size());
-            while (head < shortest && old[head] == line[head])
-                ++head;
-            qsizetype tail = 0;
-            while (tail < shortest - head &&
-                   old[old.size() - 1 - tail] == line[line.size() - 1 - tail])
-                ++tail;
-            // One edit: the removal and the insertion are laid out once, and
-            // the cursor's place is not measured.
-            cursor.beginEditBlock();
-            cursor.setPosition(block.position() + static_cast<int>(head));
-            cursor.setPosition(block.position() + static_cast<int>(old.size() - tail),
-                               QTextCursor::KeepAnchor);
-            cursor.insertText(line.mid(head, line.size() - head - tail).toString());
-            cursor.endEditBlock();
-            changed.push_back(block.blockNumber());
-        }
-        start = end + 1;
-        block = block.next();
-    }
-    layout->blockSignals(blocked);
-    if (layout->documentSize() != size)
-        emit layout->documentSizeChanged(layout->documentSize()); // the scroll bars follow
-    const int width = out->viewport()->width();
-    for (int number : changed) {
-        const QRect row = out->rowOf(doc->findBlockByNumber(number));
-        out->viewport()->update(QRect(0, row.top(), width, row.height()));
-    }
-    return true;
-}
-
 // Screen readers name each control that a label names by the label's
 // caption (and a band field by its column's header after it), as the Win32
 // edition does: the rows say which. The empty text names them all.
@@ -793,7 +682,7 @@ void QtWindow::setText(const Text& name, const Text& text) {
         auto* out = static_cast<ResultBox*>(n.widget);
         const QString shown = displayText(toQt(text));
         setTabStops(out, text);
-        if (editLines(out, shown))
+        if (out->editLines(shown))
             return;
         if (out->toPlainText() != shown) {
             // A new text starts at the top; the reader keeps the place he
@@ -801,7 +690,7 @@ void QtWindow::setText(const Text& name, const Text& text) {
             const int down = out->verticalScrollBar()->value();
             const int across = out->horizontalScrollBar()->value();
             out->setPlainText(shown);
-            keepGlyphs(out);
+            out->keepGlyphs();
             out->verticalScrollBar()->setValue(down);
             out->horizontalScrollBar()->setValue(across);
         }

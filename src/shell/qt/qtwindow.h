@@ -88,6 +88,11 @@ private:
     QComboBox* list(const Text& name) const;
     QScrollBar* spinner(const Text& name) const;
     void build();
+    void shapeWindow();
+    QWidget* makeWidget(const layout::Control& c, const QHash<QString, QWidget*>& containers,
+                        QStyle* optionStyle);
+    void styleWidget(QWidget* w, const layout::Control& c);
+    void groupOptions();
     const layout::Window& m_form;
     const layout::Wiring& m_wiring;
     void wire();
@@ -108,8 +113,6 @@ private:
     void addName(const Text& name, QWidget* widget, Kind kind);
     void nameControlsOf(const Text& label);
     void setTabStops(class QPlainTextEdit* out, const Text& text);
-    static bool editLines(ResultBox* out, const QString& shown);
-    static void keepGlyphs(class QPlainTextEdit* out);
     static constexpr int TabGap = 6; // pixels between a column's widest cell and the next
     QHash<QWidget*, Qt::FocusPolicy>
         m_focusPolicy; // as built, before updateFocusStops applies its rules

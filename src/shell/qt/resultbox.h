@@ -9,6 +9,12 @@ class ResultBox : public QPlainTextEdit {
 public:
     explicit ResultBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
+    // A recomputation's text, line by line into the lines there are: false
+    // (and nothing done) when the number of lines differs.
+    bool editLines(const QString& shown);
+    // Each line keeps its shaped glyphs until its text changes.
+    void keepGlyphs();
+
     // Where a block's row stands in the viewport.
     QRect rowOf(const QTextBlock& block) const {
         return blockBoundingGeometry(block).translated(contentOffset()).toAlignedRect();

@@ -1,6 +1,7 @@
 # The Linux shell: the Qt window and the real platform.
 add_library(glidwerk_qt STATIC
     shell/qt/qtwindow.cpp
+    shell/qt/resultbox.cpp
     shell/qt/qtplatform.cpp
     shell/qt/plotview.cpp
     shell/qt/qtnet.cpp
