@@ -14,6 +14,10 @@ configure_file(shell/win32/glidwerk.rc.in ${CMAKE_CURRENT_BINARY_DIR}/generated/
 
 add_library(glidwerk_win32 STATIC
     shell/win32/win32window.cpp
+    shell/win32/messages.cpp
+    shell/win32/captions.cpp
+    shell/win32/spinner.cpp
+    shell/win32/place.cpp
     shell/win32/win32platform.cpp
     shell/win32/dpi.cpp
     shell/win32/accessible.cpp

@@ -7,6 +7,7 @@
 #include "shell/win32/handles.h"
 #include "shell/win32/plotview.h"
 #include "shell/win32/resultbox.h"
+#include "shell/win32/window_parts.h"
 #include "shell/win32/wtext.h"
 #include "ui/formmain_handlers.h"
 #include "ui/formprofil_handlers.h"
@@ -16,47 +17,9 @@
 #include <cmath>
 #include <commctrl.h>
 
+using namespace win32::parts;
+
 namespace {
-
-constexpr COLORREF colour(unsigned rgb) {
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-const COLORREF Background = colour(layout::WindowBackground);
-const COLORREF Grey = colour(layout::LinesGrey);
-const COLORREF NotesText = colour(layout::NotesText);
-
-const wchar_t* const ClassName = L"glidwerkFormMain";
-// A drop-down list's window is as high as the list it opens.
-constexpr int DropDownHeight = 3000;
-
-const UINT NameControlsMessage = WM_APP + 1;
-// Activates the window once the message that showed it is done: a click in
-// another window of the program would otherwise keep the activation there.
-const UINT ActivateMessage = WM_APP + 2;
-
-wchar_t upper(wchar_t c) {
-    return static_cast<wchar_t>(
-        reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
-}
-
-// The access key of a caption: the character after a single "&", upper-case; 0 for none.
-wchar_t accessKeyOf(TextView caption) {
-    for (size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != u'&')
-            continue;
-        if (caption[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        return upper(static_cast<wchar_t>(caption[i + 1]));
-    }
-    return 0;
-}
-
-// A caption as it reads, for the window's wide functions.
-std::wstring withoutKeyMark(TextView caption) {
-    return wide(layout::withoutKeyMark(caption));
-}
 
 // The procedure of a control named by its label: its WM_GETOBJECT is
 // answered with that name, everything else goes to the system's procedure.
@@ -66,18 +29,6 @@ std::wstring withoutKeyMark(TextView caption) {
 LRESULT CALLBACK namedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     return window->namedMessage(hwnd, message, wParam, lParam);
-}
-
-Text windowText(HWND w) {
-    // One message for the usual short text; its length first only for a long one.
-    wchar_t small[64];
-    const int got = GetWindowTextW(w, small, 64);
-    if (got < 63)
-        return fromWide(std::wstring_view(small, static_cast<size_t>(got)));
-    const int n = GetWindowTextLengthW(w);
-    std::wstring buffer(static_cast<size_t>(n) + 1, L'\0');
-    const int all = GetWindowTextW(w, buffer.data(), n + 1);
-    return fromWide(std::wstring_view(buffer.data(), static_cast<size_t>(all)));
 }
 
 // The notes box shows line breaks as CR LF.
@@ -290,44 +241,6 @@ RECT Win32Window::pixels(const Named& n) const {
     return RECT{left, top, left + px(n.twips.width), top + px(n.twips.height)};
 }
 
-void Win32Window::invalidate(const Named& n) {
-    // The window's own style, read in the process: IsWindowVisible asks the
-    // system about every parent, a round trip each under Wine.
-    if (!m_live || !(GetWindowLongPtrW(m_hwnd, GWL_STYLE) & WS_VISIBLE))
-        return; // the first paint draws everything
-    const RECT r = pixels(n);
-    InvalidateRect(m_hwnd, &r, TRUE);
-}
-
-// The painted captions and lines, as the STATIC windows drew them: a
-// caption in the window's font and black, broken at its box's width, its
-// access key underlined unless the system hides the keys until Alt is
-// pressed; a label without a field on one line; a line filled grey.
-void Win32Window::paint() {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(m_hwnd, &ps);
-    const bool hideKeys = (SendMessageW(m_hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    win32::Selection font(dc, m_font.get());
-    for (const Named& n : m_controls) {
-        RECT r = pixels(n), overlap{};
-        if (!n.painted || !n.visible || !IntersectRect(&overlap, &r, &ps.rcPaint))
-            continue;
-        if (n.row->kind == layout::Kind::Line) {
-            FillRect(dc, &r, m_grey.get());
-        } else if (n.kind == Kind::Label && !n.text.empty()) {
-            const std::wstring caption = wide(n.text);
-            const UINT format =
-                (n.row->flags & layout::NoKeyTarget)
-                    ? DT_LEFT | DT_TOP | DT_SINGLELINE
-                    : DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | (hideKeys ? DT_HIDEPREFIX : 0);
-            DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, format);
-        }
-    }
-    EndPaint(m_hwnd, &ps);
-}
-
 // The columns of an Output box after the widest cell of each, at whole
 // dialog units of its font (a quarter of its average character width each),
 // where a multi-line EDIT put them.
@@ -385,12 +298,6 @@ void Win32Window::followSize(int clientWidth, int clientHeight) {
         }
     }
     InvalidateRect(m_hwnd, nullptr, TRUE);
-}
-
-// The label that names a control, as its layout row says.
-const Win32Window::Named* Win32Window::labelOf(const Named& control) const {
-    const layout::Naming naming = layout::namingOf(m_form, control.name);
-    return naming.label ? &entry(text::fromLatin1(naming.label->name)) : nullptr;
 }
 
 LRESULT Win32Window::namedMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -454,81 +361,11 @@ bool Win32Window::closedListWithoutChoice(HWND w) const {
            SendMessageW(w, CB_GETCURSEL, 0, 0) == CB_ERR;
 }
 
-// The 0 the program writes into a field the user emptied stays selected
-// when he clicks into it, so that what he types replaces it instead of
-// landing before or after it ("0120").
-void Win32Window::afterMessage(const MSG& m) {
-    if (m.message != WM_LBUTTONUP)
-        return;
-    const Named* n = byWindow(m.hwnd);
-    if (!n || n->kind != Kind::Field || n->text != u"0")
-        return;
-    DWORD from = 0, to = 0;
-    SendMessageW(m.hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    if (from == to)
-        SendMessageW(m.hwnd, EM_SETSEL, 0, -1);
-}
-
-bool Win32Window::accessKey(const MSG& m) {
-    if (m.message == WM_KEYDOWN && m.wParam == VK_END && closedListWithoutChoice(m.hwnd)) {
-        // A closed list with no entry chosen takes End as the step to its
-        // first entry (Wine's does, so the first End picks the empty
-        // entry): End goes to the last, as with an entry chosen.
-        const auto count = SendMessageW(m.hwnd, CB_GETCOUNT, 0, 0);
-        if (count > 0) {
-            SendMessageW(m.hwnd, CB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
-            command(m.hwnd, CBN_SELCHANGE);
-        }
-        return true;
-    }
-    if ((m.message != WM_SYSCHAR && m.message != WM_CHAR) || !m.hwnd ||
-        GetAncestor(m.hwnd, GA_ROOT) != m_hwnd)
-        return false;
-    if (m.message == WM_CHAR) {
-        // A key alone is an access key only where the focus takes no characters.
-        HWND focus = GetFocus();
-        MSG copy = m;
-        if (!focus ||
-            (SendMessageW(focus, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&copy)) &
-             (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
-            return false;
-    }
-    const wchar_t key = upper(static_cast<wchar_t>(m.wParam));
-    for (const Named& n : m_controls) {
-        if (!n.painted || n.kind != Kind::Label || !n.row->buddy || !n.visible || !inView(n) ||
-            (n.row->flags & layout::NoKeyTarget) || accessKeyOf(n.text) != key)
-            continue;
-        Named& target = entry(text::fromLatin1(n.row->buddy));
-        if (!target.visible || !inView(target))
-            continue;
-        realize(target);
-        SendMessageW(m_hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target.hwnd), TRUE);
-        return true;
-    }
-    return false;
-}
-
 bool Win32Window::has(const Text& name) const {
     for (const Named& n : m_controls)
         if (n.name == name)
             return true;
     return false;
-}
-
-bool Win32Window::paintsRow(const layout::Control& c) {
-    switch (c.kind) {
-    case layout::Kind::Line:
-    case layout::Kind::Frame:
-        return true;
-    case layout::Kind::Label:
-        return c.font == layout::Font::Window && !(c.flags & layout::Wrap) && !c.tooltip;
-    default:
-        return false;
-    }
-}
-
-bool Win32Window::paints(const Text& name) const {
-    return entry(name).painted;
 }
 
 int Win32Window::clientRight() const {
@@ -920,34 +757,6 @@ void Win32Window::setPlot(const Text& name, const Plot& plot) {
         InvalidateRect(n.hwnd, nullptr, FALSE);
 }
 
-int Win32Window::spinnerValue(const Text& name) const {
-    entry(name);
-    return m_spinner;
-}
-
-void Win32Window::setSpinnerValue(const Text& name, int value) {
-    const Named& n = entry(name);
-    if (value < layout::SpinnerMin || value > layout::SpinnerMax)
-        err::raise(err::InvalidPropertyValue);
-    if (value == m_spinner)
-        return; // silent when set to its own value
-    m_spinner = value;
-    // Redrawn with the next paint, not at once: a keystroke sets it each time.
-    if (n.hwnd) {
-        SetScrollPos(n.hwnd, SB_CTL, value, FALSE);
-        InvalidateRect(n.hwnd, nullptr, FALSE);
-    }
-    if (n.wire)
-        layout::raise(*n.wire);
-}
-
-void Win32Window::spin(int step) {
-    const int value = m_spinner + step;
-    if (value < layout::SpinnerMin || value > layout::SpinnerMax)
-        return;
-    setSpinnerValue(u"VScrollRate", value);
-}
-
 // The list is unsorted: entries stay in the order they were added.
 void Win32Window::listAdd(const Text& name, const Text& entryText) {
     Named& n = entry(name);
@@ -1064,314 +873,8 @@ bool Win32Window::isShown() const {
     return IsWindowVisible(m_hwnd) != 0;
 }
 
-double Win32Window::left() const {
-    if (!m_placed && m_moveAsked)
-        return m_pendingLeft * m_twipsPerPixel;
-    RECT r{};
-    GetWindowRect(m_hwnd, &r);
-    return r.left * m_twipsPerPixel;
-}
-
-double Win32Window::top() const {
-    if (!m_placed && m_moveAsked)
-        return m_pendingTop * m_twipsPerPixel;
-    RECT r{};
-    GetWindowRect(m_hwnd, &r);
-    return r.top * m_twipsPerPixel;
-}
-
-double Win32Window::width() const {
-    if (!m_placed && m_widthAsked)
-        return m_pendingWidth * m_twipsPerPixel;
-    RECT r{};
-    GetWindowRect(m_hwnd, &r);
-    return (r.right - r.left) * m_twipsPerPixel;
-}
-
-double Win32Window::height() const {
-    RECT r{};
-    GetWindowRect(m_hwnd, &r);
-    return (r.bottom - r.top) * m_twipsPerPixel;
-}
-
-// Before the window is first shown, a move or a new width is only noted:
-// show() places it once.
-void Win32Window::notePlace() {
-    if (m_moveAsked)
-        return;
-    RECT r{};
-    GetWindowRect(m_hwnd, &r);
-    m_pendingLeft = r.left;
-    m_pendingTop = r.top;
-    m_moveAsked = true;
-}
-
-void Win32Window::setLeft(double twips) {
-    if (!m_placed) {
-        notePlace();
-        m_pendingLeft = px(twips);
-        return;
-    }
-    SetWindowPos(m_hwnd, nullptr, px(twips), static_cast<int>(std::lround(top() / m_twipsPerPixel)),
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Window::setTop(double twips) {
-    if (!m_placed) {
-        notePlace();
-        m_pendingTop = px(twips);
-        return;
-    }
-    SetWindowPos(m_hwnd, nullptr, static_cast<int>(std::lround(left() / m_twipsPerPixel)),
-                 px(twips), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Window::setWidth(double twips) {
-    if (!m_placed) {
-        m_pendingWidth = px(twips);
-        m_widthAsked = true;
-        updateTabStops();
-        return;
-    }
-    RECT r{};
-    GetWindowRect(m_hwnd, &r);
-    SetWindowPos(m_hwnd, nullptr, 0, 0, px(twips), r.bottom - r.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    updateTabStops();
-    realizeInView();
-}
-
 // The plot scaled to the box: the path, the gate rows as ticks, the
 // crossover and 10 000 ft as rings, the current position as a dot.
 void Win32Window::drawPlot(const DRAWITEMSTRUCT& item, const Plot& plot) {
     plotview::draw(item.hDC, item.rcItem, plot, m_font.get(), TwipsPerPixel / m_twipsPerPixel);
-}
-
-void Win32Window::command(HWND from, int code) {
-    Named* n = const_cast<Named*>(byWindow(from));
-    if (!n || m_realizing)
-        return;
-    switch (n->kind) {
-    case Kind::Field:
-        // The program's own write raises its change event itself.
-        if (code != EN_CHANGE || n == m_writing)
-            return;
-        n->text = windowText(n->hwnd);
-        changed(*n);
-        return;
-    case Kind::List:
-        if (code == CBN_SELCHANGE) {
-            const LRESULT i = SendMessageW(n->hwnd, CB_GETCURSEL, 0, 0);
-            n->index = i == CB_ERR ? -1 : static_cast<int>(i);
-            if (n->wire)
-                layout::raise(*n->wire);
-        }
-        return;
-    case Kind::Option: {
-        if (code != BN_CLICKED)
-            return;
-        // The button checked itself; its group is made exclusive here, and
-        // its switching on is its click event.
-        const bool was = n->checked;
-        checkOnly(*n);
-        if (n->wire && !was)
-            layout::raise(*n->wire);
-        return;
-    }
-    case Kind::Button:
-        if (code != BN_CLICKED)
-            return;
-        if (n->wire)
-            layout::raise(*n->wire);
-        return;
-    case Kind::Check:
-        if (code != BN_CLICKED)
-            return;
-        n->checked = SendMessageW(n->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        if (n->wire)
-            layout::raise(*n->wire);
-        return;
-    default:
-        return;
-    }
-}
-
-LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_ACTIVATE:
-        // The focus is the window's own across a switch to another program
-        // and back, as in the dialog manager's windows: kept on leaving,
-        // given back on return (else it rests on the window itself, and a
-        // digit typed then selects an option by its access key).
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(m_hwnd, focus))
-                m_focusKept = focus;
-        } else if (m_focusKept && IsWindow(m_focusKept) && IsWindowVisible(m_focusKept) &&
-                   IsWindowEnabled(m_focusKept)) {
-            SetFocus(m_focusKept);
-            return 0;
-        }
-        break;
-    case WM_COMMAND:
-        if (lParam)
-            command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
-        else if (LOWORD(wParam) == IDCANCEL && m_form.hidesOnClose)
-            SendMessageW(m_hwnd, WM_CLOSE, 0, 0); // Esc, through the dialog manager
-        return 0;
-    case WM_VSCROLL: {
-        if (!lParam || m_realizing)
-            break;
-        // The upper arrow lowers the spinner's value (and so raises the rate).
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-        case SB_PAGEUP:
-            spin(-1);
-            break;
-        case SB_LINEDOWN:
-        case SB_PAGEDOWN:
-            spin(1);
-            break;
-        case SB_THUMBPOSITION:
-            setSpinnerValue(u"VScrollRate", static_cast<short>(HIWORD(wParam)));
-            break;
-        default:
-            break;
-        }
-        return 0;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        const Named* n = byWindow(reinterpret_cast<HWND>(lParam));
-        SetBkMode(dc, TRANSPARENT);
-        SetBkColor(dc, Background);
-        if (n && n->row->kind == layout::Kind::Line)
-            return reinterpret_cast<LRESULT>(m_grey.get());
-        if (n && n->kind == Kind::Notes)
-            SetTextColor(dc, NotesText);
-        else if (n && (n->row->flags & layout::GreyCaption))
-            SetTextColor(dc, Grey); // the caption only; the dot is drawn as usual
-        return reinterpret_cast<LRESULT>(m_background.get());
-    }
-    case WM_DRAWITEM: {
-        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        if (const Named* n = byWindow(item->hwndItem); n && n->kind == Kind::Picture) {
-            drawPlot(*item, n->plot);
-            return TRUE;
-        }
-        // The labels without a field that are windows: a message, broken
-        // into lines at its box's width and with its "&" shown as it is.
-        FillRect(item->hDC, &item->rcItem, m_background.get());
-        SetBkMode(item->hDC, TRANSPARENT);
-        const Named* n = byWindow(item->hwndItem);
-        win32::Selection font(item->hDC, n ? fontOf(*n) : m_font.get());
-        const std::wstring caption = wide(windowText(item->hwndItem));
-        RECT r = item->rcItem;
-        const UINT format = n && (n->row->flags & layout::Wrap)
-                                ? DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX
-                                : DT_LEFT | DT_TOP | DT_SINGLELINE;
-        DrawTextW(item->hDC, caption.c_str(), -1, &r, format);
-        return TRUE;
-    }
-    case WM_GETMINMAXINFO: {
-        // Never smaller than designed.
-        if (!m_form.resizable())
-            break;
-        RECT r{0, 0, px(m_form.clientWidth), px(m_form.clientHeight)};
-        AdjustWindowRectEx(&r, windowStyle(), FALSE, 0);
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize = POINT{r.right - r.left, r.bottom - r.top};
-        return 0;
-    }
-    case WM_SIZE:
-        if (m_form.resizable() && wParam != SIZE_MINIMIZED)
-            followSize(LOWORD(lParam), HIWORD(lParam));
-        break;
-    case WM_DPICHANGED: {
-        // Moved to a monitor of another DPI: the layout at the new one, in
-        // the place the system suggests.
-        applyDpi(HIWORD(wParam));
-        const RECT* r = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(m_hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        updateTabStops();
-        return 0;
-    }
-    case WM_MOUSEWHEEL: {
-        // Over the spinner the wheel steps the rate, a notch up as its upper
-        // arrow; the wheel reaches the window from the focused control.
-        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        for (const Named& n : m_controls) {
-            RECT r{};
-            if (n.kind != Kind::Spinner || !n.hwnd || !GetWindowRect(n.hwnd, &r) ||
-                !PtInRect(&r, at))
-                continue;
-            m_wheel += GET_WHEEL_DELTA_WPARAM(wParam);
-            for (; m_wheel >= WHEEL_DELTA; m_wheel -= WHEEL_DELTA)
-                spin(-1);
-            for (; m_wheel <= -WHEEL_DELTA; m_wheel += WHEEL_DELTA)
-                spin(1);
-            return 0;
-        }
-        break;
-    }
-    case WM_NEXTDLGCTL: {
-        // What a dialog's own procedure does: the dialog manager sends this
-        // for a label's access key (the next stop after the label) and for
-        // Tab. A field it focuses has its text selected, so typing replaces it.
-        HWND to = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                 : GetNextDlgTabItem(m_hwnd, GetFocus(), wParam != 0);
-        if (to) {
-            SetFocus(to);
-            if (SendMessageW(to, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-                SendMessageW(to, EM_SETSEL, 0, -1);
-        }
-        return 0;
-    }
-    case ActivateMessage:
-        if (IsWindowVisible(m_hwnd)) {
-            SetForegroundWindow(m_hwnd);
-            SetActiveWindow(m_hwnd);
-        }
-        return 0;
-    case NameControlsMessage:
-        nameControls();
-        return 0;
-    case WM_SETCURSOR:
-        // The mouse is over the window (or one of its controls) for the
-        // first time: its tooltips are needed from now on.
-        if (!m_tips)
-            makeTips();
-        break;
-    case WM_PAINT:
-        paint();
-        return 0;
-    case WM_UPDATEUISTATE: {
-        // The access keys' underlines shown or hidden: the painted captions anew.
-        const LRESULT done = DefWindowProcW(m_hwnd, message, wParam, lParam);
-        for (const Named& n : m_controls)
-            if (n.painted && n.kind == Kind::Label)
-                invalidate(n);
-        return done;
-    }
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(m_font.get());
-    case WM_CLOSE:
-        if (m_form.hidesOnClose) { // it keeps its entries until the program ends
-            ShowWindow(m_hwnd, SW_HIDE);
-            FormProfil::Schliessen();
-            return 0;
-        }
-        FormMain::Form_Unload();
-        DestroyWindow(m_hwnd);
-        return 0;
-    case WM_DESTROY:
-        if (!m_form.hidesOnClose)
-            PostQuitMessage(0);
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }

@@ -15,6 +15,7 @@
 #include "shell/win32/handles.h"
 #include "ui/layout.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +167,19 @@ private:
     void applyDpi(int dpi); // places and fonts for a new DPI
     void updateTabStops();
     void command(HWND from, int code);
+    // The window procedure's handlers, by message; nothing: the system's answer.
+    std::optional<LRESULT> onActivate(WPARAM wParam);
+    std::optional<LRESULT> onCommand(WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onScroll(WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onColour(HDC dc, HWND control);
+    std::optional<LRESULT> onDrawItem(const DRAWITEMSTRUCT& item);
+    std::optional<LRESULT> onMinMax(MINMAXINFO& info);
+    std::optional<LRESULT> onDpiChanged(int dpi, const RECT& suggested);
+    std::optional<LRESULT> onWheel(WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onNextControl(WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onActivateMessage();
+    std::optional<LRESULT> onUiState(WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onClose();
     void checkOnly(const Named& chosen);
     void registerTip(const Named& n, bool update);
     void makeTips();
