@@ -57,8 +57,8 @@ struct WindowText {
 // their ranges stand in calc/limits, the simulators' in link/sources.
 inline const Text TooltipButtonProfile = u"TooltipButtonProfile";
 
-// The live link: the source chosen when the profile window opens, and where
-// each simulator answers.
+// The live link: the source chosen when the profile window opens (where
+// each simulator answers is its row's key in link/sources).
 inline const Text SimSource = u"SimSource";
 
 } // namespace keys

@@ -165,15 +165,15 @@ std::optional<double> flightLevel(TextView t) {
     return level * 100;
 }
 
-// A field's number by the user's locale; nothing when it is empty. A
-// magnitude beyond the double's range stands as an infinity, which every
-// range check refuses with its own message.
 // A number with a digit other than 0 before its exponent ("1e-400", "2D-999").
 bool nonzeroBeforeExponent(const Text& t) {
     const size_t e = t.find_first_of(u"eEdD");
     return e != Text::npos && t.substr(0, e).find_first_of(u"123456789") != Text::npos;
 }
 
+// A field's number by the user's locale; nothing when it is empty. A
+// magnitude beyond the double's range stands as an infinity, which every
+// range check refuses with its own message.
 std::optional<double> read(const Text& name, bool altitude) {
     const Text typed = ProfilForm->text(name);
     bool blank = true;
@@ -207,8 +207,6 @@ std::optional<double> read(const Text& name, bool altitude) {
     }
 }
 
-// The input from the fields; the first field in Tab order that is no
-// number (or a needed one that is empty) is the one the message names.
 // The input rows in the fields' Tab order, found once.
 const std::vector<const InputRow*>& inTabOrder() {
     static const std::vector<const InputRow*> rows = [] {
@@ -226,6 +224,8 @@ const std::vector<const InputRow*>& inTabOrder() {
     return rows;
 }
 
+// The input from the fields; the first field in Tab order that is no
+// number (or a needed one that is empty) is the one the message names.
 Input inputs() {
     Input in;
     for (const InputRow* row : inTabOrder()) {
