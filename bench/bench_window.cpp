@@ -432,22 +432,17 @@ flugprofil::Input longestCase() {
     return in;
 }
 
-template <flugprofil::Result (*compute)(const flugprofil::Input&)>
-void longest(benchmark::State& state) {
+void BM_ProfileLongest(benchmark::State& state) {
     numbers::setFormat({u",", u"-"});
     const flugprofil::Input in = longestCase();
     for (auto _ : state) {
-        const flugprofil::Result r = compute(in);
+        const flugprofil::Result r = flugprofil::compute(in);
         if (r.error) {
             state.SkipWithError("the longest case has an error");
             break;
         }
         benchmark::DoNotOptimize(r);
     }
-}
-
-void BM_ProfileLongest(benchmark::State& state) {
-    longest<flugprofil::compute>(state);
 }
 
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
