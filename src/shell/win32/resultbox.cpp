@@ -3,6 +3,7 @@
 #include "shell/win32/handles.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace win32 {
@@ -48,6 +49,16 @@ public:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // The messages by group; each answers those it knows, nullopt for the rest
+    std::optional<LRESULT> onText(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onView(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onKeys(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onEdit(UINT message, WPARAM wParam, LPARAM lParam);
+    void wheel(int delta);
+    void selectWord(Pos p);
+    void drag(int x, int y);
+
     // Text and measures
     void setText(const wchar_t* text);
     void setFont(HFONT font, bool redraw);
@@ -560,7 +571,17 @@ void Box::paint(HDC dc, const RECT& area) {
 
 // --- Messages ---------------------------------------------------------------
 
+// Each group of messages answers the ones it knows; the rest are the system's.
 LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    using Group = std::optional<LRESULT> (Box::*)(UINT, WPARAM, LPARAM);
+    for (Group group : {&Box::onText, &Box::onView, &Box::onMouse, &Box::onKeys, &Box::onEdit})
+        if (const std::optional<LRESULT> done = (this->*group)(message, wParam, lParam))
+            return *done;
+    return DefWindowProcW(m_hwnd, message, wParam, lParam);
+}
+
+// The text, its font and its tab stops.
+std::optional<LRESULT> Box::onText(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
         setFont(nullptr, false);
@@ -590,6 +611,14 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Size, paint and scrolling.
+std::optional<LRESULT> Box::onView(UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
     case WM_SIZE:
         if (!m_fitting)
             fit();
@@ -615,17 +644,87 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HSCROLL:
         scrollBy(SB_HORZ, wParam);
         return 0;
-    case WM_MOUSEWHEEL: {
-        UINT perNotch = 3;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
-        m_wheel += GET_WHEEL_DELTA_WPARAM(wParam);
-        const int notches = m_wheel / WHEEL_DELTA;
-        m_wheel -= notches * WHEEL_DELTA;
-        if (perNotch == WHEEL_PAGESCROLL)
-            perNotch = static_cast<UINT>(std::max(1, rows() - 1));
-        scrollTo(m_top - notches * static_cast<int>(perNotch), m_left);
+    case WM_MOUSEWHEEL:
+        wheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+void Box::wheel(int delta) {
+    UINT perNotch = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    m_wheel += delta;
+    const int notches = m_wheel / WHEEL_DELTA;
+    m_wheel -= notches * WHEEL_DELTA;
+    if (perNotch == WHEEL_PAGESCROLL)
+        perNotch = static_cast<UINT>(std::max(1, rows() - 1));
+    scrollTo(m_top - notches * static_cast<int>(perNotch), m_left);
+}
+
+// Clicks, double clicks and drags select.
+std::optional<LRESULT> Box::onMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        SetFocus(m_hwnd);
+        const Pos p = hit(x, y);
+        m_goalX = -1;
+        select((wParam & MK_SHIFT) ? m_anchor : p, p);
+        m_dragging = true;
+        SetCapture(m_hwnd);
         return 0;
     }
+    case WM_LBUTTONDBLCLK:
+        selectWord(hit(x, y));
+        return 0;
+    case WM_MOUSEMOVE:
+        if (m_dragging)
+            drag(x, y);
+        return 0;
+    case WM_LBUTTONUP:
+        if (m_dragging)
+            ReleaseCapture();
+        return 0;
+    case WM_CAPTURECHANGED:
+        m_dragging = false;
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The word under the mouse: the run of characters between blanks and tabs.
+void Box::selectWord(Pos p) {
+    const std::wstring& t = m_lines[static_cast<size_t>(p.line)];
+    auto blank = [&](int c) {
+        return t[static_cast<size_t>(c)] == L' ' || t[static_cast<size_t>(c)] == L'\t';
+    };
+    int from = p.col, to = p.col;
+    while (from > 0 && !blank(from - 1))
+        --from;
+    while (to < length(p.line) && !blank(to))
+        ++to;
+    m_goalX = -1;
+    select(Pos{p.line, from}, Pos{p.line, to});
+}
+
+void Box::drag(int x, int y) {
+    const RECT area = textArea();
+    // Dragged beyond the top or the bottom: the text follows a line.
+    if (y < area.top)
+        scrollTo(m_top - 1, m_left);
+    else if (y >= area.bottom)
+        scrollTo(m_top + 1, m_left);
+    m_goalX = -1;
+    select(m_anchor, hit(x, y));
+    ensureVisible(m_caret);
+}
+
+// The focus, the keys, copying and the context menu.
+std::optional<LRESULT> Box::onKeys(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case WM_GETDLGCODE:
         // Letters go nowhere (no access key without Alt), the arrows move
         // in the text, and Tab into the box selects all of it.
@@ -642,52 +741,6 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyCaret();
         invalidateLines(start().line, end().line);
         return 0;
-    case WM_LBUTTONDOWN: {
-        SetFocus(m_hwnd);
-        const Pos p = hit(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        m_goalX = -1;
-        select((wParam & MK_SHIFT) ? m_anchor : p, p);
-        m_dragging = true;
-        SetCapture(m_hwnd);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        // The word under the mouse: the run of characters between blanks and tabs.
-        const Pos p = hit(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        const std::wstring& t = m_lines[static_cast<size_t>(p.line)];
-        auto blank = [&](int c) {
-            return t[static_cast<size_t>(c)] == L' ' || t[static_cast<size_t>(c)] == L'\t';
-        };
-        int from = p.col, to = p.col;
-        while (from > 0 && !blank(from - 1))
-            --from;
-        while (to < length(p.line) && !blank(to))
-            ++to;
-        m_goalX = -1;
-        select(Pos{p.line, from}, Pos{p.line, to});
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (m_dragging) {
-            const int y = static_cast<short>(HIWORD(lParam));
-            const RECT area = textArea();
-            // Dragged beyond the top or the bottom: the text follows a line.
-            if (y < area.top)
-                scrollTo(m_top - 1, m_left);
-            else if (y >= area.bottom)
-                scrollTo(m_top + 1, m_left);
-            m_goalX = -1;
-            select(m_anchor, hit(static_cast<short>(LOWORD(lParam)), y));
-            ensureVisible(m_caret);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (m_dragging)
-            ReleaseCapture();
-        return 0;
-    case WM_CAPTURECHANGED:
-        m_dragging = false;
-        return 0;
     case WM_KEYDOWN: {
         const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
         if (ctrl && wParam == 'A')
@@ -695,7 +748,7 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         else if (ctrl && (wParam == 'C' || wParam == VK_INSERT))
             copy();
         else if (!moveCaret(wParam, shift))
-            break; // the menu key and the rest: the system's
+            return std::nullopt; // the menu key and the rest: the system's
         return 0;
     }
     case WM_CHAR:
@@ -707,6 +760,15 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPY:
         copy();
         return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// What an edit control answers, so that tests and other programs read and
+// set the selection as in one.
+std::optional<LRESULT> Box::onEdit(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case EM_GETSEL: {
         const int s = offsetOf(start()), e = offsetOf(end());
         if (wParam)
@@ -733,9 +795,8 @@ LRESULT Box::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         scrollTo(m_top + static_cast<int>(lParam), m_left + static_cast<int>(wParam) * m_charWidth);
         return TRUE;
     default:
-        break;
+        return std::nullopt;
     }
-    return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK boxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

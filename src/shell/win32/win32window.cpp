@@ -395,7 +395,72 @@ void Win32Window::changed(const Named& field) {
         layout::raise(*field.wire);
 }
 
-// The class and style of each kind of the layout's controls.
+// The window class of a row's kind, and the style that kind adds.
+DWORD Win32Window::classAndStyle(Named& n) {
+    const layout::Control& c = *n.row;
+    DWORD style = 0;
+    switch (c.kind) {
+    case layout::Kind::Label:
+        n.windowClass = L"STATIC";
+        n.painted = paintsRow(c);
+        // A label without a field that is a window (the profile's
+        // message) is drawn by the window, with no prefix matching.
+        style |= (c.flags & layout::NoKeyTarget) ? SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY
+                 : c.font == layout::Font::Result
+                     ? SS_LEFTNOWORDWRAP | SS_NOTIFY // "11,17 °" on one line, never two
+                     : SS_LEFT | SS_NOTIFY;
+        break;
+    case layout::Kind::Field:
+        n.windowClass = L"EDIT";
+        style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | (n.readOnly ? ES_READONLY : 0);
+        break;
+    case layout::Kind::Option:
+        n.windowClass = L"BUTTON";
+        style |= BS_AUTORADIOBUTTON;
+        if (c.flags & layout::CaptionLeft)
+            style |= BS_LEFTTEXT;
+        if (c.flags & layout::AlignRight)
+            style |= BS_RIGHT;
+        break;
+    case layout::Kind::Button:
+        n.windowClass = L"BUTTON";
+        style |= BS_PUSHBUTTON;
+        break;
+    case layout::Kind::List:
+        n.windowClass = L"COMBOBOX";
+        style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+        n.twips.height = DropDownHeight; // a drop-down list's height includes its open list
+        break;
+    case layout::Kind::Spinner:
+        n.windowClass = L"SCROLLBAR";
+        style |= SBS_VERT;
+        break;
+    case layout::Kind::Notes:
+        n.windowClass = L"EDIT";
+        style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+        break;
+    case layout::Kind::Frame: // borderless and of the window's colour: nothing to paint
+    case layout::Kind::Line:
+        n.windowClass = L"STATIC";
+        n.painted = paintsRow(c);
+        break;
+    case layout::Kind::Check:
+        n.windowClass = L"BUTTON";
+        style |= BS_AUTOCHECKBOX;
+        break;
+    case layout::Kind::Output:
+        n.windowClass = win32::resultBoxClass(m_instance);
+        style |= WS_BORDER; // its scroll bars come while the text needs them
+        break;
+    case layout::Kind::Picture:
+        n.windowClass = L"STATIC";
+        style |= SS_OWNERDRAW;
+        break;
+    }
+    return style;
+}
+
+// Each of the layout's rows as a control to be made.
 void Win32Window::build() {
     const layout::Window& form = m_form;
     m_controls.reserve(form.count);
@@ -416,64 +481,7 @@ void Win32Window::build() {
         n.bold = c.font == layout::Font::Bold;
         n.tabStop = n.stopNow = layout::isTabStop(c.kind);
         DWORD style = (c.flags & layout::GroupStart) ? WS_GROUP : 0;
-        switch (c.kind) {
-        case layout::Kind::Label:
-            n.windowClass = L"STATIC";
-            n.painted = paintsRow(c);
-            // A label without a field that is a window (the profile's
-            // message) is drawn by the window, with no prefix matching.
-            style |= (c.flags & layout::NoKeyTarget) ? SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY
-                     : c.font == layout::Font::Result
-                         ? SS_LEFTNOWORDWRAP | SS_NOTIFY // "11,17 °" on one line, never two
-                         : SS_LEFT | SS_NOTIFY;
-            break;
-        case layout::Kind::Field:
-            n.windowClass = L"EDIT";
-            style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | (n.readOnly ? ES_READONLY : 0);
-            break;
-        case layout::Kind::Option:
-            n.windowClass = L"BUTTON";
-            style |= BS_AUTORADIOBUTTON;
-            if (c.flags & layout::CaptionLeft)
-                style |= BS_LEFTTEXT;
-            if (c.flags & layout::AlignRight)
-                style |= BS_RIGHT;
-            break;
-        case layout::Kind::Button:
-            n.windowClass = L"BUTTON";
-            style |= BS_PUSHBUTTON;
-            break;
-        case layout::Kind::List:
-            n.windowClass = L"COMBOBOX";
-            style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-            n.twips.height = DropDownHeight; // a drop-down list's height includes its open list
-            break;
-        case layout::Kind::Spinner:
-            n.windowClass = L"SCROLLBAR";
-            style |= SBS_VERT;
-            break;
-        case layout::Kind::Notes:
-            n.windowClass = L"EDIT";
-            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
-            break;
-        case layout::Kind::Frame: // borderless and of the window's colour: nothing to paint
-        case layout::Kind::Line:
-            n.windowClass = L"STATIC";
-            n.painted = paintsRow(c);
-            break;
-        case layout::Kind::Check:
-            n.windowClass = L"BUTTON";
-            style |= BS_AUTOCHECKBOX;
-            break;
-        case layout::Kind::Output:
-            n.windowClass = win32::resultBoxClass(m_instance);
-            style |= WS_BORDER; // its scroll bars come while the text needs them
-            break;
-        case layout::Kind::Picture:
-            n.windowClass = L"STATIC";
-            style |= SS_OWNERDRAW;
-            break;
-        }
+        style |= classAndStyle(n);
         // A painted row has no window to start a group of the dialog
         // manager (and of the arrow keys): the next window starts it.
         if (groupPending && !n.painted)

@@ -146,6 +146,7 @@ private:
     const Named* byWindow(HWND w) const;
     Named& entry(const Text& name) { return const_cast<Named&>(std::as_const(*this).entry(name)); }
     void build();
+    DWORD classAndStyle(Named& n);
     void realize(Named& n);
     RECT pixels(const Named& n) const;
     void invalidate(const Named& n);
