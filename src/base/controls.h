@@ -39,6 +39,10 @@ public:
     virtual bool isSelected(const Text& name) const = 0;
     virtual void select(const Text& name) = 0;
 
+    // A label in the window's warning look (the TOD close ahead), or back in its own.
+    virtual bool isAlert(const Text& name) const = 0;
+    virtual void setAlert(const Text& name, bool alert) = 0;
+
     // Check boxes.
     virtual bool isChecked(const Text& name) const = 0;
     virtual void setChecked(const Text& name, bool checked) = 0;

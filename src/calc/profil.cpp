@@ -161,8 +161,26 @@ NowLine nowLine(const Plan& p) {
         return {head + u"Schon auf oder unter der Zielhöhe"};
     if (!p.descent && hc >= in.ziel)
         return {head + u"Schon auf oder über der Zielhöhe"};
+    // Flown at the simulator's ground speed: its wind at hc, W = TAS(hc) − GS,
+    // stands for every band's wind and ground speed still ahead.
+    std::optional<Plan> flown;
+    if (in.simGs) {
+        Input windy = in;
+        const double w = p.bandAt(hc).tas(hc) - *in.simGs;
+        windy.simGs.reset();
+        windy.wind = w;
+        for (int b = 0; b < 3; ++b) {
+            windy.bandWind[b] = w;
+            windy.bandGs[b].reset();
+        }
+        try {
+            flown = build(windy);
+        } catch (const Failure& f) {
+            return {head + f.message.text};
+        }
+    }
     Text error;
-    const double rate = rateNeeded(p, hc, dc, error);
+    const double rate = rateNeeded(flown ? *flown : p, hc, dc, error);
     if (!error.empty())
         return {head + error};
     Text need = u"nötig " + tens(rate) + u" ft/min";
@@ -175,9 +193,10 @@ NowLine nowLine(const Plan& p) {
     const Text off = tens(std::fabs(deviation));
     const Text where = off == u"0" ? Text(u"auf dem Profil")
                                    : off + (deviation > 0 ? u" ft zu hoch" : u" ft zu tief");
-    const double g = p.bandAt(hc).groundSpeed(hc);
+    const double g = in.simGs ? *in.simGs : p.bandAt(hc).groundSpeed(hc);
     return {head + u"Soll " + tens(plan) + u" ft (" + where + u"), " + need + u", 3° bei GS " +
-                whole(g) + u" kt: " + tens(g * FeetPerNm * Tan3 / 60) + u" ft/min",
+                whole(g) + (in.simGs ? u" kt (Simulator): " : u" kt: ") +
+                tens(g * FeetPerNm * Tan3 / 60) + u" ft/min",
             true};
 }
 
@@ -190,8 +209,10 @@ std::optional<double> toTod(const Plan& p, const NowLine& now) {
 }
 
 // "TOD in 38,2 NM, 9:15 bei GS 248 kt": at the helper's GS, else the plan's
-// at the start altitude.
+// at the start altitude; "TOD jetzt" within the last 0,05 NM.
 Text todLine(const Plan& p, double ahead) {
+    if (fixed(ahead, 1) == fixed(0, 1))
+        return u"TOD jetzt"; // not "in 0,0 NM, 0:00"
     const double g = p.in.hilfeGs ? *p.in.hilfeGs : p.bandAt(p.hi).groundSpeed(p.hi);
     return u"TOD in " + fixed(ahead, 1) + u" NM, " + minutesText(ahead / g * 60) + u" bei GS " +
            whole(g) + u" kt";

@@ -54,9 +54,12 @@ struct Input {
     std::optional<double> jetztHoehe;      // ft
     std::optional<double> jetztEntfernung; // NM
     std::optional<double> hilfeGs;         // kt
-    double maxDescentRate = 3000;          // ft/min
-    double maxClimbRate = 3000;            // ft/min
-    double maxAngle = 6;                   // degrees
+    // The simulator's ground speed while the live link delivers one: the
+    // now line flies the rest with the wind it implies at the current altitude.
+    std::optional<double> simGs;  // kt
+    double maxDescentRate = 3000; // ft/min
+    double maxClimbRate = 3000;   // ft/min
+    double maxAngle = 6;          // degrees
 };
 
 struct Result {

@@ -32,13 +32,59 @@ const nlohmann::json* valueOf(const nlohmann::json& j, const char* path) {
     return v == property->end() ? nullptr : &*v;
 }
 
+bool isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 nlohmann::json parsed(const std::string& body) {
     if (body.size() > MaxAnswer)
         return nlohmann::json(nlohmann::json::value_t::discarded);
-    return nlohmann::json::parse(body, nullptr, false);
+    return nlohmann::json::parse(withNonNumbersAsNull(body), nullptr, false);
 }
 
 } // namespace
+
+// FlightGear writes a double that is no number as its C++ text ("inf",
+// "-nan"), which is no JSON: outside strings such a word becomes null, so
+// the rest of the answer still reads.
+std::string withNonNumbersAsNull(const std::string& body) {
+    std::string out;
+    out.reserve(body.size());
+    bool inString = false;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < body.size())
+                out += body[++i];
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out += c;
+            continue;
+        }
+        const bool starts = i == 0 || !isWordChar(body[i - 1]);
+        const size_t at = (c == '-' || c == '+') ? i + 1 : i;
+        if (starts && at < body.size()) {
+            size_t end = at;
+            while (end < body.size() && isWordChar(body[end]))
+                ++end;
+            std::string word = body.substr(at, end - at);
+            for (char& w : word)
+                w = static_cast<char>(w >= 'A' && w <= 'Z' ? w - 'A' + 'a' : w);
+            if (word == "inf" || word == "infinity" || word == "nan") {
+                out += "null";
+                i = end - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
 
 std::optional<double> numberOf(const std::string& body, const char* path) {
     const nlohmann::json j = parsed(body);
@@ -191,12 +237,11 @@ private:
             return gs && vs;
         }
         case Step::Route: {
-            const std::optional<bool> active = boolOf(body, RouteActive);
-            if (!active)
-                return false;
-            if (*active) // the distance counts only while the route is active
+            // The distance counts only while the route is active; an
+            // unreadable one is none, and the round keeps the rest.
+            if (boolOf(body, RouteActive).value_or(false))
                 m_round.distance = numberOf(body, Distance);
-            return !*active || m_round.distance.has_value();
+            return true;
         }
         case Step::Pause:
             break;

@@ -32,6 +32,9 @@ inline constexpr const char* PauseProperties[] = {"/sim/freeze/master", "/sim/fr
 // another type.
 std::optional<double> numberOf(const std::string& body, const char* path);
 std::optional<bool> boolOf(const std::string& body, const char* path);
+// The answer with FlightGear's words for a double that is no number
+// (inf, -inf, nan, in any case) as null wherever they stand outside strings.
+std::string withNonNumbersAsNull(const std::string& body);
 std::string requestPath(const char* property); // "/json" + property
 std::string nodePath(const char* node);        // "/json" + node + "?d=1"
 std::string pauseBody();                       // {"value":"true"}

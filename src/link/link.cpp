@@ -121,7 +121,7 @@ void Link::deliver(const Values& values) {
         m_onState();
 }
 
-Text statusText(const Link* link, bool pausedAtTod) {
+Text statusText(const Link* link, bool pausedAtTod, bool reckoned) {
     if (!link)
         return Text();
     const Text q = Text(link->source().name) + u": ";
@@ -141,7 +141,7 @@ Text statusText(const Link* link, bool pausedAtTod) {
     Text out = q + tens(v.altitude) + u" ft, GS " + flugprofil::whole(v.groundSpeed) + u" kt, " +
                tens(v.verticalSpeed) + u" ft/min";
     if (!v.distance)
-        out += u"; Restentfernung von Hand";
+        out += reckoned ? u"; Restentfernung gekoppelt" : u"; Restentfernung von Hand";
     if (pausedAtTod)
         out += u"; angehalten am TOD";
     return out;

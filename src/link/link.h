@@ -44,6 +44,9 @@ bool inRange(const Values& values);
 constexpr double KnotsPerMetrePerSecond = 3600.0 / 1852.0;
 constexpr double SecondsPerMinute = 60.0;
 
+// Below this the aircraft stands or taxis: its ground speed is none to plan with.
+constexpr double MinGroundSpeed = 30; // kt
+
 // The longest answer read; anything longer is dropped.
 constexpr size_t MaxAnswer = 64 * 1024;
 constexpr int RoundMs = 500;    // one round every 500 ms
@@ -113,7 +116,8 @@ private:
 };
 
 // The status line: empty without a link, else the texts of each state;
-// `pausedAtTod` adds that glidwerk paused the simulator there.
-Text statusText(const Link* link, bool pausedAtTod);
+// `pausedAtTod` adds that glidwerk paused the simulator there, `reckoned`
+// that the distance to go is a typed one counted down by the ground speed.
+Text statusText(const Link* link, bool pausedAtTod, bool reckoned);
 
 } // namespace simlink

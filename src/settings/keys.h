@@ -60,5 +60,7 @@ inline const Text TooltipButtonProfile = u"TooltipButtonProfile";
 // The live link: the source chosen when the profile window opens (where
 // each simulator answers is its row's key in link/sources).
 inline const Text SimSource = u"SimSource";
+// Seconds before the TOD of the early cue, 0 for none.
+inline const Text SimTodWarnSeconds = u"SimTodWarnSeconds";
 
 } // namespace keys

@@ -243,6 +243,7 @@ Input inputs() {
         in.bandAngle[b] = ProfilForm->isChecked(AngleBoxes[b]);
     in.maxDescentRate = state().maxDescent;
     in.maxClimbRate = state().maxClimb;
+    in.simGs = simGroundSpeed();
     return in;
 }
 
@@ -348,6 +349,14 @@ void Eingabe_Change() {
     Berechne();
 }
 
+std::optional<double> fieldNumber(const Text& name) {
+    try {
+        return read(name, false);
+    } catch (const NotANumber&) {
+        return std::nullopt;
+    }
+}
+
 void Berechne() {
     if (!ProfilForm || state().filling)
         return;
@@ -385,6 +394,7 @@ void Berechne() {
     ProfilForm->setText(u"p_jetzt", result.error ? Text() : joined(result.now));
     ProfilForm->setText(u"p_meldung", message);
     ProfilForm->setPlot(u"p_bild", result.plot);
+    updatePauseBox();
 }
 
 void Uebernehmen() {

@@ -26,6 +26,9 @@ void Hauptfenster_Change();
 // given distance) are emptied; the ISA deviation stays.
 void Uebernehmen();
 
+// A field's number as the profile reads it; nothing when it is empty or no number.
+std::optional<double> fieldNumber(const Text& name);
+
 // Computes the profile from the fields and writes the result, the message
 // and the picture.
 void Berechne();

@@ -5,10 +5,12 @@
 #include "base/platform.h"
 #include "calc/anzeige.h"
 #include "settings/api.h"
+#include "settings/keynumber.h"
 #include "settings/keys.h"
 #include "ui/formprofil_handlers.h"
 #include "ui/formprofil_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace FormProfil {
@@ -19,25 +21,69 @@ namespace {
 
 const Text AltitudeField = u"p_jetzt_hoehe", DistanceField = u"p_jetzt_entfernung",
            SpeedField = u"p_hilfe_gs";
+// After the source's name, while "Am TOD anhalten" waits for a typed distance.
+const char16_t* const NoDistanceTip =
+    u" gibt keine Restentfernung: erst eine in „Jetzt Restentfernung“ eintippen, dann wird sie mit "
+    u"der GS heruntergezählt und am TOD angehalten";
+constexpr double MaxTodWarnSeconds = 3600;
 
 Live& live() {
     return state().live;
 }
 
 // Which fields the link fills now: read-only while it does.
-void markDelivered(bool altitudeAndSpeed, bool distance) {
-    ProfilForm->setReadOnly(AltitudeField, altitudeAndSpeed);
-    ProfilForm->setReadOnly(SpeedField, altitudeAndSpeed);
+void markDelivered(bool altitude, bool speed, bool distance) {
+    ProfilForm->setReadOnly(AltitudeField, altitude);
+    ProfilForm->setReadOnly(SpeedField, speed);
     ProfilForm->setReadOnly(DistanceField, distance);
 }
 
+// A distance the pilot typed, where the field holds one.
+std::optional<double> typedDistance() {
+    const std::optional<double> d = fieldNumber(DistanceField);
+    return d && *d > 0 ? d : std::nullopt;
+}
+
+// Without the simulator's distance: the typed one counted down by the
+// ground speed. `typed` tells a round that starts from a new typed value.
+std::optional<double> reckon(const simlink::Values& v, bool& typed) {
+    Live& l = live();
+    const int64_t now = platform::System->steadyMilliseconds();
+    const Text shown = ProfilForm->text(DistanceField);
+    typed = !l.reckoned || shown != l.reckonedText;
+    if (typed) {
+        l.reckoned = typedDistance();
+        l.reckonedText = shown;
+    } else {
+        l.reckoned = std::max(0.0, *l.reckoned - v.groundSpeed * (now - l.reckonedAt) / 3.6e6);
+    }
+    l.reckonedAt = now;
+    return l.reckoned;
+}
+
+// The early cue: a beep as the TOD comes within SimTodWarnSeconds at the
+// ground speed, and the TOD line in the warning look until it is reached.
+void cueTod(std::optional<double> distance, double groundSpeed, bool quiet) {
+    Live& l = live();
+    const std::optional<double> tod = state().todDistance;
+    bool warn = false;
+    if (distance && tod && *distance > *tod && groundSpeed >= simlink::MinGroundSpeed &&
+        l.todWarnSeconds > 0)
+        warn = (*distance - *tod) / groundSpeed * 3600 <= l.todWarnSeconds;
+    if (warn && !l.todWarning && !quiet && l.previousDistance) // the first round cues nothing
+        platform::System->beep();
+    l.todWarning = warn;
+    ProfilForm->setAlert(u"p_jetzt", warn);
+}
+
 // Reaching the top of descent: the previous round was before it, this one
-// is not. A beep, and the pause where it is asked for, once.
-void crossTod(std::optional<double> distance) {
+// is not. A beep, and the pause where it is asked for, once. A distance
+// just typed crosses nothing.
+void crossTod(std::optional<double> distance, bool quiet) {
     const std::optional<double> previous = live().previousDistance;
     const std::optional<double> tod = state().todDistance;
     live().previousDistance = distance;
-    if (!distance || !previous || !tod || !(*previous > *tod && *distance <= *tod))
+    if (quiet || !distance || !previous || !tod || !(*previous > *tod && *distance <= *tod))
         return;
     platform::System->beep();
     if (ProfilForm->isChecked(u"p_anhalten")) {
@@ -49,21 +95,35 @@ void crossTod(std::optional<double> distance) {
 
 // Writes what changed after rounding and computes once, as one keystroke
 // would. Compared with the fields themselves: the program may have emptied
-// one (Approach/Departure switched) while the simulator stood still.
+// one (Approach/Departure switched) while the simulator stood still. Below
+// MinGroundSpeed the aircraft stands or taxis: its GS is no GS to plan with.
 void takeRound(const simlink::Values& v) {
+    const bool moving = v.groundSpeed >= simlink::MinGroundSpeed;
     const Text altitude = flugprofil::tens(v.altitude);
     const Text speed = flugprofil::whole(v.groundSpeed);
     std::optional<double> distance;
     Text distanceText;
+    bool typed = false;
     if (v.distance) {
         distance = std::nearbyint(*v.distance * 10) / 10; // as the field shows it
         distanceText = flugprofil::fixed(*v.distance, 1);
+    } else {
+        distance = reckon(v, typed);
+        // Written once it differs from what the field shows, in tenths.
+        const std::optional<double> shown = typedDistance();
+        if (distance && !typed &&
+            (!shown || flugprofil::fixed(*shown, 1) != flugprofil::fixed(*distance, 1))) {
+            distanceText = flugprofil::fixed(*distance, 1);
+            live().reckonedText = distanceText;
+        }
     }
     const std::pair<const Text*, const Text*> writes[] = {
         {&AltitudeField, &altitude},
-        {&DistanceField, distance ? &distanceText : nullptr},
-        {&SpeedField, &speed}};
-    bool changed = false;
+        {&DistanceField, distanceText.empty() ? nullptr : &distanceText},
+        {&SpeedField, moving ? &speed : nullptr}};
+    // Moving or not changes the now line's ground speed, whatever the fields say.
+    bool changed = moving != live().moving;
+    live().moving = moving;
     for (const auto& [field, value] : writes)
         changed = changed || (value && ProfilForm->text(*field) != *value);
     if (changed) {
@@ -75,14 +135,20 @@ void takeRound(const simlink::Values& v) {
         state().filling = false;
         Berechne();
     }
-    markDelivered(true, distance.has_value());
-    crossTod(distance);
+    markDelivered(true, moving, v.distance.has_value());
+    if (distance)
+        distance = std::nearbyint(*distance * 10) / 10;
+    cueTod(distance, v.groundSpeed, typed);
+    crossTod(distance, typed);
     showStatus();
 }
 
 void linkStateChanged() {
-    if (live().link && live().link->state() != simlink::State::Delivering)
-        markDelivered(false, false);
+    if (live().link && live().link->state() != simlink::State::Delivering) {
+        markDelivered(false, false, false);
+        live().todWarning = false;
+        ProfilForm->setAlert(u"p_jetzt", false);
+    }
     showStatus();
 }
 
@@ -96,19 +162,40 @@ const simlink::SourceRow* chosenSource() {
 
 void startLink(const simlink::SourceRow* source) {
     stopLink();
-    ProfilForm->setEnabled(u"p_anhalten", source != nullptr);
     if (source && platform::System) {
         const size_t row = static_cast<size_t>(source - simlink::sources().data());
         live().link = simlink::open(*source, live().endpoints[row], *platform::System, takeRound,
                                     linkStateChanged);
     }
+    updatePauseBox();
     showStatus();
 }
 
 } // namespace
 
 void showStatus() {
-    ProfilForm->setText(u"p_simstatus", simlink::statusText(live().link.get(), live().pausedAtTod));
+    const simlink::Link* link = live().link.get();
+    const bool reckoning = link && !link->source().givesDistance && live().reckoned;
+    ProfilForm->setText(u"p_simstatus", simlink::statusText(link, live().pausedAtTod, reckoning));
+}
+
+// "Am TOD anhalten" needs a distance to go: from the simulator, or typed
+// for one that gives none.
+void updatePauseBox() {
+    if (!ProfilForm)
+        return;
+    const simlink::SourceRow* source = chosenSource();
+    const bool lacking = source && !source->givesDistance && !typedDistance();
+    Live& l = live();
+    if (lacking && l.pauseTip.empty())
+        l.pauseTip = ProfilForm->toolTip(u"p_anhalten");
+    ProfilForm->setEnabled(u"p_anhalten", source && !lacking);
+    if (lacking)
+        ProfilForm->setToolTip(u"p_anhalten", Text(source->name) + NoDistanceTip);
+    else if (!l.pauseTip.empty()) {
+        ProfilForm->setToolTip(u"p_anhalten", l.pauseTip);
+        l.pauseTip.clear();
+    }
 }
 
 void stopLink() {
@@ -117,7 +204,19 @@ void stopLink() {
     live().link.reset();
     live().previousDistance.reset();
     live().pausedAtTod = false;
-    markDelivered(false, false);
+    live().reckoned.reset();
+    live().moving = false;
+    live().todWarning = false;
+    ProfilForm->setAlert(u"p_jetzt", false);
+    markDelivered(false, false, false);
+}
+
+std::optional<double> simGroundSpeed() {
+    const simlink::Link* link = ProfilForm ? live().link.get() : nullptr;
+    if (!link || link->state() != simlink::State::Delivering ||
+        link->last().groundSpeed < simlink::MinGroundSpeed)
+        return std::nullopt;
+    return std::nearbyint(link->last().groundSpeed); // as p_hilfe_gs shows it
 }
 
 bool linkRunning() {
@@ -158,7 +257,14 @@ void readLinkSettings() {
     }
     ProfilForm->setListIndex(u"p_sim",
                              source ? static_cast<int>(source - simlink::sources().data()) + 1 : 0);
-    ProfilForm->setEnabled(u"p_anhalten", source != nullptr);
+    if (const Text value = raw(keys::SimTodWarnSeconds); !value.empty()) {
+        const std::optional<double> n = keys::number(value, false, true);
+        if (n && *n <= MaxTodWarnSeconds)
+            live().todWarnSeconds = static_cast<int>(*n);
+        else
+            bad(keys::SimTodWarnSeconds);
+    }
+    updatePauseBox();
 }
 
 void p_sim_Click() {

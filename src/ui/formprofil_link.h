@@ -3,6 +3,8 @@
 // TOD crossing (a beep, and the pause where "Am TOD anhalten" is checked).
 #pragma once
 
+#include <optional>
+
 namespace FormProfil {
 
 // The link's keys, once, as the window is made; the list's entries and
@@ -13,5 +15,11 @@ void startChosenLink();
 bool linkRunning();
 void stopLink();
 void showStatus();
+// p_anhalten enabled while a source is chosen that gives a distance, or
+// for one that gives none once a distance is typed; the tooltip says why not.
+void updatePauseBox();
+// The simulator's ground speed while the link delivers one the aircraft
+// flies at (MinGroundSpeed and more).
+std::optional<double> simGroundSpeed();
 
 } // namespace FormProfil

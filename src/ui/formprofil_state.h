@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "link/sources.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,9 +18,20 @@ namespace FormProfil {
 struct Live {
     std::vector<simlink::Endpoint> endpoints; // by the row of simlink::sources()
     std::unique_ptr<simlink::Link> link;
-    // The previous round's distance, for the TOD crossing.
+    // The previous round's distance, for the TOD crossing and the early cue.
     std::optional<double> previousDistance;
     bool pausedAtTod = false;
+    bool moving = false; // the last round's GS was one to plan with
+    // A source without a distance to go: the typed distance counted down by
+    // the ground speed (dead reckoning) from when it was typed or last written.
+    std::optional<double> reckoned; // NM
+    Text reckonedText;              // as it was last written into the field
+    int64_t reckonedAt = 0;         // ms on the platform's steady clock
+    // The early cue: seconds before the TOD (0: none), and whether it is on.
+    int todWarnSeconds = 60;
+    bool todWarning = false;
+    // p_anhalten's own tooltip while another says why it is disabled.
+    Text pauseTip;
 };
 
 struct State : globals::WindowState {

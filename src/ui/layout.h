@@ -168,6 +168,8 @@ Text withoutKeyMark(TextView caption);
 // The windows' colours as 0xRRGGBB, the same in both editions: the window's
 // grey, the grey of the lines and of the options' captions, the notes' text.
 constexpr unsigned WindowBackground = 0xE0E0E0, LinesGrey = 0xC0C0C0, NotesText = 0x000040;
+// A label's warning look: its text in a dark red that reads on the grey.
+constexpr unsigned AlertText = 0xB00000;
 
 // The border a window counts around its client area, in twips: 45 left,
 // right and bottom, 330 for the title bar and the top border.

@@ -103,7 +103,10 @@ const char* const KnownWords[] = {"locale",
                                   "sim-silent",
                                   "sim-garbage",
                                   "expect-paused",
-                                  "expect-readonly"};
+                                  "expect-readonly",
+                                  "sim-rounds",
+                                  "expect-enabled",
+                                  "expect-alert"};
 
 bool known(const std::string& word) {
     return std::any_of(std::begin(KnownWords), std::end(KnownWords),
@@ -730,6 +733,25 @@ void Run::execute(const Command& c) {
         sim.answering = true;
         round();
     };
+    // More rounds with the same values, 500 ms each: time passing in flight.
+    const auto onSimRounds = [&] {
+        const double n = toNumber(r);
+        if (!(n >= 1 && n <= 100000))
+            return fail(c, "a number of rounds", r);
+        m_platform->sim.answering = true;
+        for (int i = 0; i < static_cast<int>(n); ++i)
+            round();
+    };
+    const auto onExpectEnabled = [&] {
+        if (has(c, part(args, 0)))
+            check(c, part(args, 0) + " enabled", part(args, 1),
+                  of(part(args, 0)).isEnabled(text::fromUtf8(part(args, 0))) ? "yes" : "no");
+    };
+    const auto onExpectAlert = [&] {
+        if (has(c, part(args, 0)))
+            check(c, part(args, 0) + " in the warning look", part(args, 1),
+                  of(part(args, 0)).isAlert(text::fromUtf8(part(args, 0))) ? "yes" : "no");
+    };
     const auto onSimSilent = [&] {
         m_platform->sim.answering = false;
         for (int i = 0; i < 7; ++i)
@@ -755,6 +777,9 @@ void Run::execute(const Command& c) {
         {"sim-garbage", onSimGarbage},
         {"expect-paused", onExpectPaused},
         {"expect-readonly", onExpectReadonly},
+        {"sim-rounds", onSimRounds},
+        {"expect-enabled", onExpectEnabled},
+        {"expect-alert", onExpectAlert},
         {"locale", onLocale},
         {"screen", onScreen},
         {"file", onFile},

@@ -28,6 +28,8 @@ public:
     void setEnabled(const Text& name, bool enabled) override { entry(name).enabled = enabled; }
     bool isReadOnly(const Text& name) const override { return entry(name).readOnly; }
     void setReadOnly(const Text& name, bool on) override { entry(name).readOnly = on; }
+    bool isAlert(const Text& name) const override { return entry(name).alert; }
+    void setAlert(const Text& name, bool on) override { entry(name).alert = on; }
     bool isChecked(const Text& name) const override { return entry(name).selected; }
     void setChecked(const Text& name, bool checked) override;
     void setPlot(const Text& name, const Plot& plot) override;
@@ -66,6 +68,7 @@ private:
         bool visible = true;
         bool enabled = true;
         bool readOnly = false;
+        bool alert = false;
         bool selected = false; // an option's or a check box's state
         layout::Kind kind = layout::Kind::Label;
         const layout::Wire* wire = nullptr; // what its change or click runs

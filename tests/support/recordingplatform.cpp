@@ -220,6 +220,8 @@ void StandInSim::answer() {
             } else if (nextBody) {
                 reply.body = *nextBody;
                 nextBody.reset();
+            } else if (const auto b = bodyFor.find(property); b != bodyFor.end()) {
+                reply.body = b->second;
             } else {
                 // A property alone, or a node with depth 1 and its children.
                 const size_t query = property.find("?d=1");
@@ -237,6 +239,9 @@ void StandInSim::answer() {
                         value = distance ? "true" : "false", type = "bool";
                     else if (path == "/autopilot/route-manager/distance-remaining-nm")
                         value = jsonNumber(distance ? *distance : 0);
+                    // As FlightGear writes it: "inf" while the aircraft stands.
+                    else if (path == "/autopilot/route-manager/ete" && distance && groundSpeed)
+                        value = jsonNumber(*distance / *groundSpeed * 3600);
                     if (!value)
                         return std::nullopt;
                     return propertyJson(path, *value, type);
@@ -249,7 +254,7 @@ void StandInSim::answer() {
                 } else {
                     std::string children;
                     for (const char* name : {"groundspeed-kt", "vertical-speed-fps", "active",
-                                             "distance-remaining-nm", "airspeed-kt"})
+                                             "distance-remaining-nm", "ete", "airspeed-kt"})
                         if (const auto a = answerOf(node + "/" + name))
                             children += (children.empty() ? "" : ",") + *a;
                     reply.body = R"({"path":")" + node + R"(","name":"x","type":"-","index":0,)" +

@@ -26,6 +26,8 @@ public:
     // A read's answer in place of the property's, once (FlightGear) or as
     // the next datagram (X-Plane).
     std::optional<std::string> nextBody;
+    // FlightGear: the answer to every read of that path ("/autopilot/route-manager?d=1").
+    std::map<std::string, std::string> bodyFor;
 
     // What reached it.
     bool paused = false;                   // a pause request or command

@@ -335,6 +335,44 @@ TEST_F(Profil, NowTellsTheRateNeededAndWhereTheProfileWouldBe) {
         << lines(in).back();
 }
 
+// With the simulator's ground speed the now line flies the rest with the
+// wind that GS implies where the aircraft is: the rate is the one that
+// wind typed into every band gives; "Soll" stays the plan's, and the 3°
+// rate is at that GS.
+TEST_F(Profil, TheNowLineFliesAtTheSimulatorsGroundSpeed) {
+    auto part = [](const std::string& line, const std::string& from, const std::string& to) {
+        const size_t a = line.find(from);
+        return a == std::string::npos ? std::string()
+                                      : line.substr(a, line.find(to, a + from.size()) - a);
+    };
+    Input calm = jet();
+    calm.jetztHoehe = 20000;
+    calm.jetztEntfernung = 70;
+    Input windy = calm;
+    windy.wind = 40;
+    Input live = calm;
+    const double gs = flugprofil::tasFromCas(280, 20000, 0) - 40;
+    live.simGs = gs;
+    const std::string c = text::toUtf8(flugprofil::compute(calm).now.front());
+    const std::string w = text::toUtf8(flugprofil::compute(windy).now.front());
+    const std::string l = text::toUtf8(flugprofil::compute(live).now.front());
+    ASSERT_FALSE(part(l, "nötig ", ",").empty()) << l;
+    EXPECT_EQ(part(l, "nötig ", ","), part(w, "nötig ", ",")) << l << "\n" << w;
+    EXPECT_NE(part(l, "nötig ", ","), part(c, "nötig ", ",")) << l;
+    EXPECT_EQ(part(l, "Soll ", "("), part(c, "Soll ", "(")) << l;
+    const double rate3 = gs * (1852 / 0.3048) * std::tan(3 * std::acos(-1.0) / 180) / 60;
+    EXPECT_EQ(part(l, "3° ", "\n"),
+              "3° bei GS " + std::to_string(std::lround(gs)) +
+                  " kt (Simulator): " + std::to_string(10 * std::lround(rate3 / 10)) + " ft/min")
+        << l;
+    EXPECT_EQ(c.find("(Simulator)"), std::string::npos);
+    // Within 0,05 NM of the TOD the TOD line says so, not "in 0,0 NM, 0:00".
+    Input atTod = jet();
+    atTod.jetztHoehe = 35000;
+    atTod.jetztEntfernung = flugprofil::numbersOf(atTod)->distance + 0.04;
+    EXPECT_EQ(text::toUtf8(flugprofil::compute(atTod).now.back()), "TOD jetzt");
+}
+
 // Before the top of descent: the TOD line after the now line, at the
 // helper's GS where it is given, and the picture from where the flight is
 // now, level to the TOD. At or past the TOD, in a climb or with a now error:

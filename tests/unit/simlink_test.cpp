@@ -184,7 +184,7 @@ TEST_F(LinkTest, FlightGearRoundsAskEachPropertyInTurnAndOnlyTheConfiguredHost) 
     round();
     EXPECT_FALSE(rounds.back().distance);
     EXPECT_EQ(platform.sim.contacted, std::vector<std::string>{"127.0.0.1:5500"});
-    EXPECT_EQ(simlink::statusText(link.get(), false),
+    EXPECT_EQ(simlink::statusText(link.get(), false, false),
               u"FlightGear: 12000 ft, GS 300 kt, -1500 ft/min; Restentfernung von Hand");
 
     link->pause();
@@ -211,7 +211,7 @@ TEST_F(LinkTest, SilenceGivesUpEachRequestAfterASecondAndTheConnectionAfterThree
     for (int i = 0; i < 3; ++i)
         round();
     EXPECT_EQ(link->state(), State::Lost); // 3 s since the last answer
-    EXPECT_EQ(simlink::statusText(link.get(), false),
+    EXPECT_EQ(simlink::statusText(link.get(), false, false),
               u"FlightGear: keine Verbindung zu 127.0.0.1:5500");
     platform.sim.answering = true;
     round();
@@ -257,10 +257,41 @@ TEST_F(LinkTest, BadAnswersWriteNothingAndSaySo) {
         round();
         EXPECT_TRUE(rounds.empty());
         EXPECT_EQ(link->state(), State::Garbled);
-        EXPECT_EQ(simlink::statusText(link.get(), false),
+        EXPECT_EQ(simlink::statusText(link.get(), false, false),
                   u"FlightGear: unverständliche Antwort von 127.0.0.1:5500");
         link.reset();
     }
+}
+
+// FlightGear writes a double that is no number as "inf" or "nan", which is
+// no JSON: standing at the gate with a route, its ete is inf. The round
+// keeps every readable value, and an unreadable distance is none.
+TEST_F(LinkTest, FlightGearsInfAndNanLoseOnlyTheirOwnValue) {
+    using simlink::flightgear::withNonNumbersAsNull;
+    EXPECT_EQ(withNonNumbersAsNull(R"({"value":inf,"b":-inf,"c":NaN,"d":-nan,"e":+Infinity})"),
+              R"({"value":null,"b":null,"c":null,"d":null,"e":null})");
+    // Inside strings, within words and as numbers they stay.
+    const std::string kept = R"({"path":"/x/inf","name":"nan \" inf","v":-1.5e3,"w":info})";
+    EXPECT_EQ(withNonNumbersAsNull(kept), kept);
+
+    flying();
+    platform.sim.groundSpeed = 0;
+    start(u"FlightGear");
+    round();
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(link->state(), State::Delivering);
+    EXPECT_DOUBLE_EQ(*rounds[0].distance, 45.06);
+    EXPECT_DOUBLE_EQ(rounds[0].groundSpeed, 0);
+    // The route's answer with its distance unreadable: the rest still comes.
+    platform.sim.groundSpeed = 300.2;
+    platform.sim.bodyFor["/autopilot/route-manager?d=1"] =
+        R"({"path":"/autopilot/route-manager","children":[{"path":"/autopilot/route-manager/)"
+        R"(active","value":true},{"path":"/autopilot/route-manager/distance-remaining-nm",)"
+        R"("value":nan}]})";
+    round();
+    EXPECT_EQ(link->state(), State::Delivering);
+    EXPECT_FALSE(rounds.back().distance);
+    EXPECT_DOUBLE_EQ(rounds.back().altitude, 12004);
 }
 
 TEST_F(LinkTest, OutOfRangeValuesOfEachKind) {

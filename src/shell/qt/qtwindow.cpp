@@ -749,6 +749,21 @@ void QtWindow::setEnabled(const Text& name, bool enabled) {
     need(name)->setEnabled(enabled);
 }
 
+bool QtWindow::isAlert(const Text& name) const {
+    return need(name)->property("alert").toBool();
+}
+
+void QtWindow::setAlert(const Text& name, bool alert) {
+    QWidget* w = need(name);
+    if (w->property("alert").toBool() == alert)
+        return; // each live round says it again
+    w->setProperty("alert", alert);
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText,
+               alert ? colour(layout::AlertText) : QPalette().windowText().color());
+    w->setPalette(p);
+}
+
 bool QtWindow::isReadOnly(const Text& name) const {
     auto* field = qobject_cast<QLineEdit*>(need(name));
     return field && field->isReadOnly();

@@ -43,6 +43,8 @@ public:
     bool isEnabled(const Text& name) const override;
     void setEnabled(const Text& name, bool enabled) override;
     bool isReadOnly(const Text& name) const override;
+    bool isAlert(const Text& name) const override;
+    void setAlert(const Text& name, bool alert) override;
     void setReadOnly(const Text& name, bool readOnly) override;
     bool isChecked(const Text& name) const override;
     void setChecked(const Text& name, bool checked) override;

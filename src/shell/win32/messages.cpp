@@ -222,6 +222,8 @@ std::optional<LRESULT> Win32Window::onDrawItem(const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &item.rcItem, m_background.get());
     SetBkMode(item.hDC, TRANSPARENT);
     win32::Selection font(item.hDC, n ? fontOf(*n) : m_font.get());
+    SetTextColor(item.hDC,
+                 n && n->alert ? colour(layout::AlertText) : GetSysColor(COLOR_WINDOWTEXT));
     const std::wstring caption = wide(windowText(item.hwndItem));
     RECT r = item.rcItem;
     const UINT format = n && (n->row->flags & layout::Wrap)

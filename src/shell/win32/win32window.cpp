@@ -712,6 +712,21 @@ bool Win32Window::isEnabled(const Text& name) const {
     return entry(name).enabled;
 }
 
+bool Win32Window::isAlert(const Text& name) const {
+    return entry(name).alert;
+}
+
+void Win32Window::setAlert(const Text& name, bool alert) {
+    Named& n = entry(name);
+    if (n.alert == alert)
+        return; // each live round says it again
+    n.alert = alert;
+    if (n.hwnd)
+        InvalidateRect(n.hwnd, nullptr, TRUE);
+    else
+        invalidate(n);
+}
+
 bool Win32Window::isReadOnly(const Text& name) const {
     return entry(name).readOnly;
 }

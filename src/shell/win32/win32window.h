@@ -74,6 +74,8 @@ public:
     bool isEnabled(const Text& name) const override;
     void setEnabled(const Text& name, bool enabled) override;
     bool isReadOnly(const Text& name) const override;
+    bool isAlert(const Text& name) const override;
+    void setAlert(const Text& name, bool alert) override;
     void setReadOnly(const Text& name, bool readOnly) override;
     bool isChecked(const Text& name) const override;
     void setChecked(const Text& name, bool checked) override;
@@ -126,6 +128,7 @@ private:
         bool bold = false;    // in the window's bold font
         bool enabled = true;
         bool readOnly = false;
+        bool alert = false;                 // in the warning look
         mutable std::vector<INT> tabStops;  // an Output box's, as last set
         mutable std::vector<INT> tabPixels; // the same stops in pixels
         bool tabStop = false;
