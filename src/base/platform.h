@@ -170,6 +170,12 @@ public:
     // Hands the file at path, one argument, to the system to be opened with
     // the window-show mode; returns at once. Raises an error when nothing starts.
     virtual void launch(const Text& prefix, const Text& path, int showMode) = 0;
+    // What the user can do when launch raised this error (no opener, or one
+    // that failed): a line naming what to install or choose; empty for none.
+    virtual Text openerHint(int error) const {
+        (void)error;
+        return Text();
+    }
 
     // HTTP to that host and port alone; an answer longer than maxBytes is
     // dropped unread past the limit and reported with status 0.

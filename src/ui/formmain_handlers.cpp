@@ -241,16 +241,28 @@ void pbCopyright_Click() {
 }
 
 void Show_DokuDatei(const Text& path) {
-    tools::trap(u"Show_DokuDatei", [&] {
-        if (api::API_Is_WindowsNT_Running() != 0) {
-            System->launch(u"cmd.exe /C", path, ShowMinNoActive);
-        } else {
-            const Text remembered = System->currentDir();
-            System->setCurrentDir(api::API_GetWindowsDirectory());
-            System->launch(u"start", path, ShowMaximized);
-            System->setCurrentDir(remembered);
-        }
-    });
+    // A document that does not open says which one, and what would open it.
+    auto opening = [&](int number) {
+        if (number != err::FileNotFound && number != err::NoOpener && number != err::OpenerFailed)
+            return false;
+        const Text hint = System->openerHint(number);
+        tools::ShowError(u"Show_DokuDatei",
+                         u"Datei: " + path + (hint.empty() ? Text() : u"\n" + hint));
+        return true;
+    };
+    tools::trap(
+        u"Show_DokuDatei",
+        [&] {
+            if (api::API_Is_WindowsNT_Running() != 0) {
+                System->launch(u"cmd.exe /C", path, ShowMinNoActive);
+            } else {
+                const Text remembered = System->currentDir();
+                System->setCurrentDir(api::API_GetWindowsDirectory());
+                System->launch(u"start", path, ShowMaximized);
+                System->setCurrentDir(remembered);
+            }
+        },
+        opening);
 }
 
 } // namespace FormMain

@@ -57,6 +57,8 @@ start_flightgear() {
         --disable-real-weather-fetch --disable-ai-traffic --launcher=0 \
         >>"$work/fgfs.log" 2>&1 &
     fg_pid=$!
+    # Killed on purpose below: no "Killed" notice from the shell for it.
+    disown "$fg_pid"
     for _ in $(seq 240); do
         curl -sf -m 1 "$fg/position/altitude-ft" >/dev/null 2>&1 && return 0
         kill -0 "$fg_pid" 2>/dev/null || fail "FlightGear ended at start: $(tail -5 "$work/fgfs.log")"
@@ -190,7 +192,7 @@ fi
 
 # --- FlightGear gone: the fields take typing again at once. -----------------
 kill -9 "$fg_pid"
-wait "$fg_pid" 2>/dev/null || true
+while kill -0 "$fg_pid" 2>/dev/null; do sleep 0.1; done
 fg_pid=""
 sleep 3
 xdotool mousemove --window "$window" 212 438 click 1

@@ -22,7 +22,9 @@ if dpkg-query -W -f='${Status}' glidwerk 2>/dev/null | grep -q 'install ok insta
     exit 0
 fi
 
-work=$(mktemp -d)
+# In /tmp, not under $TMPDIR: the ordinary user below must reach its home
+# here, and a private TMPDIR (mode 0700) is no place for that.
+work=$(mktemp -d /tmp/glidwerk-deb.XXXXXX)
 chmod 755 "$work"
 keep=0
 pids=()

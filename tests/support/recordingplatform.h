@@ -3,6 +3,7 @@
 // as the Linux program does.
 #pragma once
 
+#include "base/errors.h"
 #include "base/platform.h"
 
 #include <map>
@@ -98,7 +99,13 @@ public:
     void setCurrentDir(const Text& dir) override;
     void launch(const Text& prefix, const Text& path, int showMode) override {
         launches.push_back({prefix, path, showMode, cwd});
+        if (launchError)
+            err::raise(launchError);
     }
+    Text openerHint(int error) const override {
+        return error == err::NoOpener ? Text(u"xdg-utils installieren") : Text();
+    }
+    int launchError = 0; // what launch raises after recording the launch
     std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
                                             std::function<void(const HttpReply&)> onReply) override;
     std::unique_ptr<DatagramTransport>

@@ -1,4 +1,5 @@
 // The version decision when the first library is missing, and the about text.
+#include "base/tools.h"
 #include "fixture.h"
 #include "ui/api_system.h"
 #include "ui/formmain_handlers.h"
@@ -43,6 +44,33 @@ TEST_F(Documents, AboutText) {
     EXPECT_FALSE(lines[4].empty());
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(platform.messages[0].title, u"glidwerk");
+}
+
+// A document that does not open keeps its error number and says, on lines
+// of their own, which file it was and what would open it.
+TEST_F(Documents, ADocumentThatDoesNotOpenNamesTheFileAndWhatToInstall) {
+    const Text path = u"/home/pilot/glidwerk/glidwerk.txt";
+    struct Case {
+        int error;
+        Text lastLine;
+    };
+    const Case cases[] = {{err::NoOpener, u"xdg-utils installieren"},
+                          {err::OpenerFailed, u"Datei: " + path},
+                          {err::FileNotFound, u"Datei: " + path}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        platform.messages.clear();
+        platform.launchError = c.error;
+        FormMain::Show_DokuDatei(path);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        const Text& shown = platform.messages[0].text;
+        EXPECT_EQ(platform.messages[0].title, u"Show_DokuDatei");
+        EXPECT_TRUE(text::startsWith(shown, tools::errorText(c.error) + u"\nDatei: " + path))
+            << text::toUtf8(shown);
+        EXPECT_TRUE(shown.size() >= c.lastLine.size() &&
+                    shown.compare(shown.size() - c.lastLine.size(), Text::npos, c.lastLine) == 0)
+            << text::toUtf8(shown);
+    }
 }
 
 } // namespace

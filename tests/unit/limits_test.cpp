@@ -3,6 +3,8 @@
 // the range and default its row gives.
 #include "base/numbers.h"
 #include "calc/limits.h"
+#include "link/sources.h"
+#include "settings/keys.h"
 
 #include "files.h"
 
@@ -95,6 +97,22 @@ TEST(Limits, TheSettingsPageListsEveryKeyWithItsRangeAndDefault) {
         EXPECT_EQ(cells[3], key->fallback ? utf8(numbers::intText(std::llround(*key->fallback)))
                                           : std::string("none"));
     }
+}
+
+// The live link's keys, and the words its lines use, are explained where
+// pilots look: the help text and the settings page.
+TEST(Limits, TheLinksKeysAndWordsAreExplained) {
+    const std::string help = collapsed(readBytes(GLIDWERK_DATA_DIR "/glidwerk.txt"));
+    const std::string page = readBytes(GLIDWERK_DOCS_DIR "/settings-file.md");
+    std::vector<Text> keys{keys::SimSource, keys::SimTodWarnSeconds};
+    for (const simlink::SourceRow& row : simlink::sources())
+        keys.push_back(row.key);
+    for (const Text& key : keys) {
+        EXPECT_NE(help.find(" " + utf8(key) + " "), std::string::npos) << utf8(key);
+        EXPECT_NE(page.find("| `" + utf8(key) + "` |"), std::string::npos) << utf8(key);
+    }
+    for (const char* word : {"zu tief", "(Simulator)", "Restentfernung gekoppelt", "TOD jetzt"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
 } // namespace

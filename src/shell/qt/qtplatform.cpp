@@ -224,6 +224,15 @@ void QtPlatform::launch(const Text& prefix, const Text& path, int showMode) {
     }).detach();
 }
 
+Text QtPlatform::openerHint(int error) const {
+    if (error == err::NoOpener)
+        return u"Zum Öffnen fehlt xdg-open: das Paket xdg-utils installieren.";
+    if (error == err::OpenerFailed)
+        return u"xdg-open fand kein Programm für diese Datei: einen Texteditor installieren "
+               u"(etwa gedit, kate oder mousepad) oder einen als Standard für Textdateien wählen.";
+    return Text();
+}
+
 std::unique_ptr<HttpTransport> QtPlatform::openHttp(const std::string& host, int port,
                                                     size_t maxBytes,
                                                     std::function<void(const HttpReply&)> onReply) {

@@ -37,6 +37,7 @@ public:
     Text currentDir() const override;
     void setCurrentDir(const Text& dir) override;
     void launch(const Text& prefix, const Text& path, int showMode) override;
+    Text openerHint(int error) const override;
     std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
                                             std::function<void(const HttpReply&)> onReply) override;
     std::unique_ptr<DatagramTransport>

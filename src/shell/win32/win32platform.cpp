@@ -462,6 +462,13 @@ void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
     }
 }
 
+Text Win32Platform::openerHint(int error) const {
+    if (error == err::NoOpener || error == err::OpenerFailed)
+        return u"Windows fand kein Programm für diese Datei: unter Einstellungen, Apps, "
+               u"Standard-Apps einen Editor für .txt- und .ini-Dateien wählen (etwa den Editor).";
+    return Text();
+}
+
 std::unique_ptr<HttpTransport>
 Win32Platform::openHttp(const std::string& host, int port, size_t maxBytes,
                         std::function<void(const HttpReply&)> onReply) {
