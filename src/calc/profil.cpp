@@ -388,6 +388,14 @@ std::optional<double> altitudeAtDistance(const Input& in, double distance) {
     }
 }
 
+std::optional<int> bandHolding(const Input& in, double altitude) {
+    try {
+        return build(in).bandAt(altitude).id;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<double> rateFromNow(const Input& in) {
     if (!in.jetztHoehe || !in.jetztEntfernung || !quantity::Altitude.holds(*in.jetztHoehe))
         return std::nullopt;

@@ -90,5 +90,8 @@ std::optional<double> distanceOfAltitude(const Input& in, double altitude);
 std::optional<double> altitudeAtDistance(const Input& in, double distance);
 // The common rate the now line asks for, from "now" to the target.
 std::optional<double> rateFromNow(const Input& in);
+// The band (Oben, Mitte, Unten) that holds the altitude, the nearest one
+// beyond the profile's ends; nothing for a profile with an error.
+std::optional<int> bandHolding(const Input& in, double altitude);
 
 } // namespace flugprofil

@@ -121,7 +121,7 @@ namespace flightgear {
 namespace {
 
 // A round's reads in their order, and a pause write in flight, told from them.
-enum class Step { Altitude, Velocities, Route, Pause };
+enum class Step { Altitude, Velocities, Route, Wind, Track, Pause };
 
 class FlightGearLink final : public Link {
 public:
@@ -181,7 +181,9 @@ private:
         m_askedAt = now();
         m_http->request(step == Step::Altitude     ? requestPath(Altitude)
                         : step == Step::Velocities ? nodePath(Velocities)
-                                                   : nodePath(RouteManager),
+                        : step == Step::Route      ? nodePath(RouteManager)
+                        : step == Step::Wind       ? nodePath(Environment)
+                                                   : requestPath(Track),
                         nullptr);
     }
 
@@ -211,14 +213,22 @@ private:
                 sendPause();
             return;
         }
-        if (reply.status != 200)
+        // The wind's reads are wishes: a property missing there is no value.
+        const bool wish = step == Step::Wind || step == Step::Track;
+        if (reply.status != 200 && !wish)
             return setState(State::Garbled);
-        if (!read(step, reply.body))
+        if (!read(step, reply.status == 200 ? reply.body : std::string()))
             return setState(State::Garbled);
-        if (step == Step::Route)
+        if (step == Step::Route && windAsked())
+            ask(Step::Wind);
+        else if (step == Step::Route || step == Step::Track) {
+            if (step == Step::Track)
+                windRead();
             deliver(m_round);
-        else
-            ask(step == Step::Altitude ? Step::Velocities : Step::Route);
+        } else
+            ask(step == Step::Altitude ? Step::Velocities
+                : step == Step::Wind   ? Step::Track
+                                       : Step::Route);
     }
 
     // One step's answer into the round; false when it is unreadable.
@@ -243,6 +253,14 @@ private:
                 m_round.distance = numberOf(body, Distance);
             return true;
         }
+        case Step::Wind:
+            // An unreadable wind is none: the round keeps the rest.
+            m_round.windFrom = numberOf(body, WindFrom);
+            m_round.windSpeed = numberOf(body, WindSpeed);
+            return true;
+        case Step::Track:
+            m_round.track = numberOf(body, Track);
+            return true;
         case Step::Pause:
             break;
         }

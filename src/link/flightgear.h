@@ -21,6 +21,11 @@ inline constexpr const char* RouteActive = "/autopilot/route-manager/active";
 inline constexpr const char* Distance = "/autopilot/route-manager/distance-remaining-nm";
 inline constexpr const char* Velocities = "/velocities";
 inline constexpr const char* RouteManager = "/autopilot/route-manager";
+// The wind where the aircraft is, and its true track, read when asked for.
+inline constexpr const char* Environment = "/environment";
+inline constexpr const char* WindFrom = "/environment/wind-from-heading-deg";
+inline constexpr const char* WindSpeed = "/environment/wind-speed-kt";
+inline constexpr const char* Track = "/orientation/track-deg";
 // Pausing: the master freeze that FlightGear reports as paused, and the
 // clock's, without which the UFO and some other models keep moving.
 inline constexpr const char* PauseProperties[] = {"/sim/freeze/master", "/sim/freeze/clock"};

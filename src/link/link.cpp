@@ -71,12 +71,24 @@ bool isLoopback(const std::string& host) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
+std::optional<double> headwind(const Values& v) {
+    if (!v.windFrom || !v.windSpeed || !v.track)
+        return std::nullopt;
+    const double off = (*v.windFrom - *v.track) * std::acos(-1.0) / 180;
+    return *v.windSpeed * std::cos(off);
+}
+
 bool inRange(const Values& v) {
     auto within = [](double x, double lo, double hi) {
         return std::isfinite(x) && x >= lo && x <= hi;
     };
+    auto optional = [&](const std::optional<double>& x, double lo, double hi) {
+        return !x || within(*x, lo, hi);
+    };
     return within(v.altitude, -2000, 100000) && within(v.groundSpeed, 0, 2000) &&
-           within(v.verticalSpeed, -30000, 30000) && (!v.distance || within(*v.distance, 0, 20000));
+           within(v.verticalSpeed, -30000, 30000) && optional(v.distance, 0, 20000) &&
+           optional(v.windFrom, -360, 360) && optional(v.windSpeed, 0, 500) &&
+           optional(v.track, -360, 360);
 }
 
 Link::Link(const SourceRow& source, Endpoint endpoint, Platform& platform, OnRound onRound,

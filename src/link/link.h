@@ -35,7 +35,14 @@ struct Values {
     std::optional<double> distance; // NM to go; nothing without an active route
     double groundSpeed = 0;         // kt
     double verticalSpeed = 0;       // ft/min
+    // The wind where the aircraft is and its track over the ground, in
+    // degrees (both true, or both magnetic) and kt; only in a round that
+    // answers askWind() (FlightGear) or wherever the source sends them.
+    std::optional<double> windFrom, windSpeed, track;
 };
+// The headwind component of that wind on that track, kt (+ headwind);
+// nothing where the round lacks one of the three.
+std::optional<double> headwind(const Values& values);
 // Altitude −2000…100000 ft, GS 0…2000 kt, distance 0…20000 NM, vertical
 // speed within ±30000 ft/min, every one finite.
 bool inRange(const Values& values);
@@ -82,6 +89,8 @@ public:
 
     // Asks the simulator to pause.
     virtual void pause() = 0;
+    // Asks for the wind and the track with one of the next rounds.
+    void askWind() { m_windAsked = true; }
     // One round is due: the ticker calls it every RoundMs.
     virtual void tick() = 0;
 
@@ -101,6 +110,9 @@ protected:
     void deliver(const Values& values);
     void setState(State state);
     Platform& platform() { return m_platform; }
+    // The wind is asked for: read it once and clear the wish.
+    bool windAsked() const { return m_windAsked; }
+    void windRead() { m_windAsked = false; }
 
 private:
     const SourceRow& m_source;
@@ -112,6 +124,7 @@ private:
     Values m_last;
     int64_t m_started = 0;
     int64_t m_lastAnswer = -1;
+    bool m_windAsked = false;
     std::unique_ptr<Ticker> m_ticker;
 };
 

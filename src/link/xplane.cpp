@@ -91,8 +91,9 @@ public:
                 subscribe(Frequency);
             return;
         }
-        const int64_t oldest = *std::min_element(m_valueAt.begin(), m_valueAt.end());
-        const int64_t newest = *std::max_element(m_valueAt.begin(), m_valueAt.end());
+        const auto required = m_valueAt.begin() + Required;
+        const int64_t oldest = *std::min_element(m_valueAt.begin(), required);
+        const int64_t newest = *std::max_element(m_valueAt.begin(), required);
         if (oldest < 0 || now() - oldest > RequestMs + RoundMs || newest <= m_usedAt)
             return;
         m_usedAt = newest;
@@ -100,6 +101,15 @@ public:
         v.altitude = m_value[0];
         v.groundSpeed = m_value[1] * KnotsPerMetrePerSecond;
         v.verticalSpeed = m_value[2];
+        auto fresh = [&](size_t i) -> std::optional<double> {
+            if (m_valueAt[i] < 0 || now() - m_valueAt[i] > RequestMs + RoundMs)
+                return std::nullopt;
+            return m_value[i];
+        };
+        v.windFrom = fresh(3);
+        v.windSpeed = fresh(4);
+        v.track = fresh(5);
+        windRead();
         deliver(v);
     }
 
@@ -127,7 +137,7 @@ private:
     std::unique_ptr<DatagramTransport> m_udp;
     // The latest value of each dataref and when it came.
     std::array<float, std::size(Datarefs)> m_value{};
-    std::array<int64_t, std::size(Datarefs)> m_valueAt{{-1, -1, -1}};
+    std::array<int64_t, std::size(Datarefs)> m_valueAt{{-1, -1, -1, -1, -1, -1}};
     int64_t m_usedAt = -1;      // the newest value time of the last round
     int64_t m_subscribedAt = 0; // subscriptions are sent again while silent
 };

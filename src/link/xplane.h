@@ -17,7 +17,15 @@ namespace xplane {
 inline constexpr const char* Altitude = "sim/cockpit2/gauges/indicators/altitude_ft_pilot";
 inline constexpr const char* GroundSpeed = "sim/flightmodel/position/groundspeed"; // m/s
 inline constexpr const char* VerticalSpeed = "sim/cockpit2/gauges/indicators/vvi_fpm_pilot";
-inline constexpr const char* Datarefs[] = {Altitude, GroundSpeed, VerticalSpeed};
+// The wind acting on the aircraft (from, degrees magnetic; kt) and the
+// ground track (degrees magnetic), as the pilot's instruments show them.
+inline constexpr const char* WindFrom = "sim/cockpit2/gauges/indicators/wind_heading_deg_mag";
+inline constexpr const char* WindSpeed = "sim/cockpit2/gauges/indicators/wind_speed_kts";
+inline constexpr const char* Track = "sim/cockpit2/gauges/indicators/ground_track_mag_pilot";
+inline constexpr const char* Datarefs[] = {Altitude, GroundSpeed, VerticalSpeed,
+                                           WindFrom, WindSpeed,   Track};
+// The first three make a round; the wind comes with it where it is fresh.
+constexpr size_t Required = 3;
 inline constexpr const char* PauseCommand = "sim/operation/pause_on";
 constexpr int Frequency = 2; // answers a second
 constexpr size_t DatarefBytes = 400;

@@ -349,6 +349,16 @@ void Eingabe_Change() {
     Berechne();
 }
 
+void takeWind(double headwind, double altitude) {
+    static const Text BandWinds[] = {u"p_wind_oben", u"p_wind_mitte", u"p_wind_unten"};
+    std::optional<int> band;
+    try {
+        band = flugprofil::bandHolding(inputs(), altitude);
+    } catch (const NotANumber&) {
+    }
+    ProfilForm->setText(band ? BandWinds[*band] : Text(u"p_wind"), flugprofil::whole(headwind));
+}
+
 std::optional<double> fieldNumber(const Text& name) {
     try {
         return read(name, false);

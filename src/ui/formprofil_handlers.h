@@ -37,6 +37,13 @@ void Berechne();
 // source, or stops for "aus".
 void p_sim_Click();
 
+// "Wind übernehmen": the next live round's headwind goes into the wind field
+// of the band the aircraft is in.
+void p_windsim_Click();
+// Writes a headwind into the wind field of the band that holds the
+// altitude (the common wind field where the profile has no plan).
+void takeWind(double headwind, double altitude);
+
 // The window closes (it is only hidden) or the program ends: the link
 // stops; reopening the window starts it again with the chosen source.
 void Schliessen();

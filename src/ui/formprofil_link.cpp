@@ -136,6 +136,12 @@ void takeRound(const simlink::Values& v) {
         Berechne();
     }
     markDelivered(true, moving, v.distance.has_value());
+    if (live().windAsked) {
+        if (const std::optional<double> h = simlink::headwind(v)) {
+            live().windAsked = false;
+            takeWind(*h, v.altitude);
+        }
+    }
     if (distance)
         distance = std::nearbyint(*distance * 10) / 10;
     cueTod(distance, v.groundSpeed, typed);
@@ -144,6 +150,8 @@ void takeRound(const simlink::Values& v) {
 }
 
 void linkStateChanged() {
+    ProfilForm->setEnabled(u"p_windsim",
+                           live().link && live().link->state() == simlink::State::Delivering);
     if (live().link && live().link->state() != simlink::State::Delivering) {
         markDelivered(false, false, false);
         live().todWarning = false;
@@ -206,6 +214,8 @@ void stopLink() {
     live().pausedAtTod = false;
     live().reckoned.reset();
     live().moving = false;
+    live().windAsked = false;
+    ProfilForm->setEnabled(u"p_windsim", false);
     live().todWarning = false;
     ProfilForm->setAlert(u"p_jetzt", false);
     markDelivered(false, false, false);
@@ -237,6 +247,7 @@ void readLinkSettings() {
         state().linkNotes.push_back(invalidKeyNote(keys::Common, key));
     };
     live() = Live();
+    ProfilForm->setEnabled(u"p_windsim", false); // until the link delivers
     ProfilForm->listAdd(u"p_sim", simlink::OffName);
     for (const simlink::SourceRow& row : simlink::sources()) {
         ProfilForm->listAdd(u"p_sim", row.name);
@@ -265,6 +276,14 @@ void readLinkSettings() {
             bad(keys::SimTodWarnSeconds);
     }
     updatePauseBox();
+}
+
+void p_windsim_Click() {
+    simlink::Link* link = ProfilForm ? live().link.get() : nullptr;
+    if (!link || link->state() != simlink::State::Delivering)
+        return;
+    live().windAsked = true;
+    link->askWind();
 }
 
 void p_sim_Click() {

@@ -21,7 +21,8 @@ struct Live {
     // The previous round's distance, for the TOD crossing and the early cue.
     std::optional<double> previousDistance;
     bool pausedAtTod = false;
-    bool moving = false; // the last round's GS was one to plan with
+    bool moving = false;    // the last round's GS was one to plan with
+    bool windAsked = false; // "Wind übernehmen" waits for a round with the wind
     // A source without a distance to go: the typed distance counted down by
     // the ground speed (dead reckoning) from when it was typed or last written.
     std::optional<double> reckoned; // NM

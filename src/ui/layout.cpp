@@ -121,7 +121,8 @@ const Control FormProfilControls[] = {
     {"p_hilfe_gs", Kind::Field, "", "Grundgeschwindigkeit für die 3°-Faustregeln; leer: GS am unteren Ende", px(180, 480, 64, 21), W, None, nullptr, nullptr, {nullptr, "TooltipProfileHelperGs"}, {"LabelProfileHelperGs", nullptr}},
     {"LabelProfileSim", Kind::Label, "Sim&ulator:", nullptr, px(8, 603, 168, 17), W, GroupStart, nullptr, "p_sim", {"LabelProfileSim", nullptr}, {nullptr, nullptr}},
     {"p_sim", Kind::List, "", "Simulator, aus dem Höhe, Restentfernung und GS der Jetzt-Felder kommen", px(180, 600, 144, 21), W, None, nullptr, nullptr, {nullptr, "TooltipProfileSim"}, {"LabelProfileSim", nullptr}},
-    {"p_anhalten", Kind::Check, "Am TOD anhalten", "hält den Simulator an, sobald die Restentfernung den TOD erreicht", px(8, 626, 236, 21), W, None, nullptr, nullptr, {"LabelProfilePause", "TooltipProfilePause"}, {nullptr, nullptr}},
+    {"p_anhalten", Kind::Check, "Am TOD anhalten", "hält den Simulator an, sobald die Restentfernung den TOD erreicht", px(8, 626, 166, 21), W, None, nullptr, nullptr, {"LabelProfilePause", "TooltipProfilePause"}, {nullptr, nullptr}},
+    {"p_windsim", Kind::Button, "Wind &übernehmen", "schreibt den Gegenwind, den der Simulator auf dem jetzigen Kurs über Grund meldet, in das Wind-Feld des Bands, in dem das Flugzeug ist", px(180, 625, 144, 24), W, None, nullptr, nullptr, {"LabelProfileWindSim", "TooltipProfileWindSim"}, {nullptr, nullptr}},
     // Two lines: the longest status, with both of its endings, needs them.
     {"p_simstatus", Kind::Label, "", nullptr, px(8, 652, 316, 34), W, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"p_meldung", Kind::Label, "", nullptr, px(8, 512, 316, 80), W, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
@@ -231,6 +232,8 @@ const Wiring& formProfilWiring() {
         for (const Control& c : FormProfilWindow) {
             if (sameName(c.name, u"p_sim"))
                 w.push_back({c.name, FormProfil::p_sim_Click});
+            else if (sameName(c.name, u"p_windsim"))
+                w.push_back({c.name, FormProfil::p_windsim_Click});
             else if (c.kind == Kind::Field || c.kind == Kind::Check || c.kind == Kind::Option)
                 w.push_back({c.name, FormProfil::Eingabe_Change});
         }

@@ -88,7 +88,7 @@ protected:
         ProgramTest::SetUp();
         path = dir.text() + u"/glidwerk.ini";
     }
-    TempDir dir;
+    TempDir dir{TempDir::Reach::OtherUsers}; // some tests write as nobody
     Text path;
 };
 

@@ -185,10 +185,10 @@ TEST_F(QtTransport, XPlaneDatagramsOfEveryWrongLengthAndFromStrangersAreRefused)
                 xplane.readDatagram(&d[0], static_cast<qint64>(d.size()), &from, &fromPort);
                 subscriptions.push_back(d);
             }
-            return subscriptions.size() >= 3;
+            return subscriptions.size() >= std::size(simlink::xplane::Datarefs);
         },
         1000);
-    ASSERT_EQ(subscriptions.size(), 3u);
+    ASSERT_EQ(subscriptions.size(), std::size(simlink::xplane::Datarefs));
     EXPECT_EQ(subscriptions[0].size(), 413u);
     EXPECT_TRUE(from.isLoopback()); // bound to the loopback interface
     auto send = [&](QUdpSocket& by, const std::string& d) {
@@ -216,7 +216,7 @@ TEST_F(QtTransport, XPlaneDatagramsOfEveryWrongLengthAndFromStrangersAreRefused)
         xplane.readDatagram(&d[0], static_cast<qint64>(d.size()));
         ends += d.size() == 413 && d[5] == 0 && d[6] == 0 && d[7] == 0 && d[8] == 0;
     }
-    EXPECT_EQ(ends, 3);
+    EXPECT_EQ(ends, static_cast<int>(std::size(simlink::xplane::Datarefs)));
 }
 
 } // namespace

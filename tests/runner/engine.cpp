@@ -105,6 +105,7 @@ const char* const KnownWords[] = {"locale",
                                   "expect-paused",
                                   "expect-readonly",
                                   "sim-rounds",
+                                  "sim-wind",
                                   "expect-enabled",
                                   "expect-alert"};
 
@@ -742,6 +743,16 @@ void Run::execute(const Command& c) {
         for (int i = 0; i < static_cast<int>(n); ++i)
             round();
     };
+    // The wind (from, degrees; kt) and the track the simulator gives from now on.
+    const auto onSimWind = [&] {
+        auto value = [&](size_t i) -> std::optional<double> {
+            const std::string a = part(args, i);
+            return a == "-" ? std::nullopt : std::optional<double>(toNumber(a));
+        };
+        m_platform->sim.windFrom = value(0);
+        m_platform->sim.windSpeed = value(1);
+        m_platform->sim.track = value(2);
+    };
     const auto onExpectEnabled = [&] {
         if (has(c, part(args, 0)))
             check(c, part(args, 0) + " enabled", part(args, 1),
@@ -778,6 +789,7 @@ void Run::execute(const Command& c) {
         {"expect-paused", onExpectPaused},
         {"expect-readonly", onExpectReadonly},
         {"sim-rounds", onSimRounds},
+        {"sim-wind", onSimWind},
         {"expect-enabled", onExpectEnabled},
         {"expect-alert", onExpectAlert},
         {"locale", onLocale},

@@ -9,8 +9,9 @@
 #include <stdexcept>
 #include <system_error>
 
-TempDir::TempDir() {
+TempDir::TempDir(Reach reach) {
 #ifdef _WIN32
+    (void)reach;
     // The system's temporary folder and a name of our own in it.
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
@@ -23,7 +24,7 @@ TempDir::TempDir() {
     if (m_path.empty())
         throw std::runtime_error("cannot make a temporary folder");
 #else
-    const char* base = std::getenv("TMPDIR");
+    const char* base = reach == Reach::Own ? std::getenv("TMPDIR") : nullptr;
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/glidwerk-test-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");

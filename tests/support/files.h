@@ -9,7 +9,10 @@
 
 class TempDir {
 public:
-    TempDir();
+    // Where another user (a test's child turned nobody) must reach it, it
+    // stands in /tmp: $TMPDIR may be private (mode 0700).
+    enum class Reach { Own, OtherUsers };
+    explicit TempDir(Reach reach = Reach::Own);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

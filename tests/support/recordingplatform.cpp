@@ -242,6 +242,12 @@ void StandInSim::answer() {
                     // As FlightGear writes it: "inf" while the aircraft stands.
                     else if (path == "/autopilot/route-manager/ete" && distance && groundSpeed)
                         value = jsonNumber(*distance / *groundSpeed * 3600);
+                    else if (path == "/environment/wind-from-heading-deg" && windFrom)
+                        value = jsonNumber(*windFrom);
+                    else if (path == "/environment/wind-speed-kt" && windSpeed)
+                        value = jsonNumber(*windSpeed);
+                    else if (path == "/orientation/track-deg" && track)
+                        value = jsonNumber(*track);
                     if (!value)
                         return std::nullopt;
                     return propertyJson(path, *value, type);
@@ -253,8 +259,9 @@ void StandInSim::answer() {
                         reply.status = 404;
                 } else {
                     std::string children;
-                    for (const char* name : {"groundspeed-kt", "vertical-speed-fps", "active",
-                                             "distance-remaining-nm", "ete", "airspeed-kt"})
+                    for (const char* name :
+                         {"groundspeed-kt", "vertical-speed-fps", "active", "distance-remaining-nm",
+                          "ete", "airspeed-kt", "wind-from-heading-deg", "wind-speed-kt"})
                         if (const auto a = answerOf(node + "/" + name))
                             children += (children.empty() ? "" : ",") + *a;
                     reply.body = R"({"path":")" + node + R"(","name":"x","type":"-","index":0,)" +
@@ -288,6 +295,12 @@ void StandInSim::answer() {
                     v = *groundSpeed * 1852.0 / 3600.0;
                 else if (name == "sim/cockpit2/gauges/indicators/vvi_fpm_pilot")
                     v = verticalSpeed;
+                else if (name == "sim/cockpit2/gauges/indicators/wind_heading_deg_mag")
+                    v = windFrom;
+                else if (name == "sim/cockpit2/gauges/indicators/wind_speed_kts")
+                    v = windSpeed;
+                else if (name == "sim/cockpit2/gauges/indicators/ground_track_mag_pilot")
+                    v = track;
                 if (!v)
                     continue;
                 packet += rrefEntry(index, static_cast<float>(*v));

@@ -21,6 +21,8 @@ public:
     // (FlightGear: the property is missing, or for the distance no active
     // route; X-Plane never gives a distance).
     std::optional<double> altitude, distance, groundSpeed, verticalSpeed;
+    // The wind (from, degrees; kt) and the track, where the simulator gives them.
+    std::optional<double> windFrom, windSpeed, track;
     bool answering = true; // false: the requests stay unanswered
     bool refusing = false; // nothing listens: each request is refused
     bool garbage = false;  // the next answer is unreadable

@@ -294,13 +294,76 @@ TEST_F(LinkTest, FlightGearsInfAndNanLoseOnlyTheirOwnValue) {
     EXPECT_DOUBLE_EQ(rounds.back().altitude, 12004);
 }
 
+// The wind on the track: its headwind component; FlightGear reads wind and
+// track once when asked, X-Plane sends them with every round, and a
+// simulator without them still gives its rounds.
+TEST_F(LinkTest, TheWindComesWhenAskedAndNeverHoldsUpARound) {
+    const struct {
+        double from, speed, track, headwind;
+    } cases[] = {{270, 30, 270, 30}, {90, 30, 270, -30}, {360, 20, 90, 0}, {300, 40, 240, 20}};
+    for (const auto& c : cases) {
+        Values v;
+        v.windFrom = c.from, v.windSpeed = c.speed, v.track = c.track;
+        EXPECT_NEAR(*simlink::headwind(v), c.headwind, 1e-9) << c.from << " " << c.track;
+    }
+    EXPECT_FALSE(simlink::headwind(Values()));
+
+    flying();
+    platform.sim.windFrom = 300;
+    platform.sim.windSpeed = 40;
+    platform.sim.track = 240;
+    start(u"FlightGear");
+    round();
+    EXPECT_FALSE(rounds.back().windSpeed);
+    link->askWind();
+    platform.sim.requests.clear();
+    round();
+    EXPECT_EQ(platform.sim.requests,
+              (std::vector<std::string>{
+                  "GET /json/instrumentation/altimeter/indicated-altitude-ft",
+                  "GET /json/velocities?d=1", "GET /json/autopilot/route-manager?d=1",
+                  "GET /json/environment?d=1", "GET /json/orientation/track-deg"}));
+    EXPECT_NEAR(*simlink::headwind(rounds.back()), 20, 1e-9);
+    round();
+    EXPECT_FALSE(rounds.back().windSpeed); // once
+    link->askWind();
+    platform.sim.track.reset(); // no track: no wind, and the round still comes
+    const size_t before = rounds.size();
+    round();
+    EXPECT_EQ(rounds.size(), before + 1);
+    EXPECT_FALSE(simlink::headwind(rounds.back()));
+    link.reset();
+
+    platform.sim.track = 240;
+    start(u"X-Plane");
+    round();
+    ASSERT_FALSE(rounds.empty());
+    EXPECT_NEAR(*simlink::headwind(rounds.back()), 20, 1e-4);
+    link.reset();
+    platform.sim.windFrom.reset(); // an X-Plane without the wind's datarefs
+    platform.sim.windSpeed.reset();
+    platform.sim.track.reset();
+    rounds.clear();
+    start(u"X-Plane");
+    round();
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_FALSE(simlink::headwind(rounds.back()));
+}
+
 TEST_F(LinkTest, OutOfRangeValuesOfEachKind) {
+    auto values = [](double altitude, std::optional<double> distance, double gs, double vs) {
+        Values v;
+        v.altitude = altitude, v.distance = distance, v.groundSpeed = gs, v.verticalSpeed = vs;
+        return v;
+    };
+    Values windy = values(5000, 1.0, 100, 0);
+    windy.windSpeed = 501;
     const std::pair<Values, bool> cases[] = {
-        {{-2000, 0.0, 0, 0}, true},           {{100000, 20000.0, 2000, 30000}, true},
-        {{-2001, 1.0, 100, 0}, false},        {{5000, -0.1, 100, 0}, false},
-        {{5000, 20000.1, 100, 0}, false},     {{5000, 1.0, -1, 0}, false},
-        {{5000, 1.0, 2000.5, 0}, false},      {{5000, 1.0, 100, -30001}, false},
-        {{5000, std::nullopt, 100, 0}, true},
+        {values(-2000, 0.0, 0, 0), true},           {values(100000, 20000.0, 2000, 30000), true},
+        {values(-2001, 1.0, 100, 0), false},        {values(5000, -0.1, 100, 0), false},
+        {values(5000, 20000.1, 100, 0), false},     {values(5000, 1.0, -1, 0), false},
+        {values(5000, 1.0, 2000.5, 0), false},      {values(5000, 1.0, 100, -30001), false},
+        {values(5000, std::nullopt, 100, 0), true}, {windy, false},
     };
     for (const auto& [v, ok] : cases)
         EXPECT_EQ(simlink::inRange(v), ok) << v.altitude << " " << v.groundSpeed;
@@ -309,7 +372,7 @@ TEST_F(LinkTest, OutOfRangeValuesOfEachKind) {
 TEST_F(LinkTest, XPlaneSubscribesConvertsAndUnsubscribes) {
     flying();
     start(u"X-Plane");
-    EXPECT_EQ(platform.sim.subscribed.size(), 3u);
+    EXPECT_EQ(platform.sim.subscribed.size(), std::size(simlink::xplane::Datarefs));
     EXPECT_EQ(platform.sim.subscribed[0], "sim/cockpit2/gauges/indicators/altitude_ft_pilot");
     round();
     ASSERT_EQ(rounds.size(), 1u);
@@ -333,7 +396,7 @@ TEST_F(LinkTest, XPlaneSubscribesConvertsAndUnsubscribes) {
     platform.sim.subscribed.clear();
     platform.advance(3500);
     EXPECT_EQ(link->state(), State::Lost);
-    EXPECT_EQ(platform.sim.subscribed.size(), 3u);
+    EXPECT_EQ(platform.sim.subscribed.size(), std::size(simlink::xplane::Datarefs));
     link.reset();
     EXPECT_TRUE(platform.sim.subscribed.empty()); // frequency 0 ends each one
     EXPECT_EQ(platform.sim.contacted, std::vector<std::string>{"127.0.0.1:49000"});
