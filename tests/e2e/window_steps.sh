@@ -163,6 +163,14 @@ check_profile_window() {
     waitfor profile_shown || fail "P opened no profile window"
     pw=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
     xdotool windowactivate --sync "$pw" 2>/dev/null || true
+    # Dragged smaller by the window manager, it keeps its first size.
+    size_of() { xdotool getwindowgeometry "$1" | awk '/Geometry:/ {print $2}'; }
+    local first
+    first=$(size_of "$pw")
+    xdotool windowsize "$pw" 600 300
+    sleep 1 # the window manager's resize, and the window's answer to it
+    held() { [ "$(size_of "$pw")" = "$first" ]; }
+    waitfor held || fail "the profile window was made $(size_of "$pw"), below its first size $first"
     xdotool windowmove "$pw" 700 120
     sleep 0.5
     before=$(origin_of "$pw")

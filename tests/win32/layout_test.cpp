@@ -275,12 +275,49 @@ TEST_P(Win32Layout, ALabelsAccessKeyFocusesItsControl) {
         MSG plain{button, WM_CHAR, key, 0, 0, {}};
         EXPECT_TRUE(window.accessKey(plain));
         EXPECT_EQ(GetFocus(), get(c.buddy));
+        // Typed where the focus takes it: a field's character, a list's
+        // search; the focus stays.
         MSG inField{get(c.buddy), WM_CHAR, key, 0, 0, {}};
-        EXPECT_FALSE(window.accessKey(inField));
+        EXPECT_EQ(window.accessKey(inField),
+                  layout::find(form(), text::fromLatin1(c.buddy))->kind == layout::Kind::List);
+        EXPECT_EQ(GetFocus(), get(c.buddy));
     }
     EXPECT_GT(labels, 3);
     MSG none{button, WM_SYSCHAR, L'#', 0, 0, {}};
     EXPECT_FALSE(window.accessKey(none)); // left to the dialog manager
+}
+
+// Typing into a list finds the entry that begins with what was typed, its
+// click raised once per change; after a pause of a second a key starts anew.
+TEST_P(Win32Layout, TypingIntoAListFindsTheEntryByItsBeginning) {
+    const layout::Control* list = nullptr;
+    for (const layout::Control& c : form())
+        if (c.kind == layout::Kind::List)
+            list = &c;
+    if (!list)
+        GTEST_SKIP() << "no list";
+    layout::setEventSink(layoutforms::record);
+    const Text name = text::fromLatin1(list->name);
+    for (const char16_t* entry : {u"Aeroprakt A22", u"Airbus A320", u"Baron 58", u"Boeing 737"})
+        window.listAdd(name, entry);
+    HWND w = get(list->name);
+    SetFocus(w);
+    raised.clear();
+    auto type = [&](const wchar_t* keys, DWORD at) {
+        for (const wchar_t* k = keys; *k; ++k, at += 150) {
+            MSG m{w, WM_CHAR, *k, 0, at, {}};
+            EXPECT_TRUE(window.accessKey(m));
+        }
+    };
+    type(L"airb", 10000);
+    EXPECT_EQ(window.listIndex(name), 1);
+    EXPECT_EQ(raised.size(), 2u); // Aeroprakt, then Airbus; "rb" changed nothing
+    type(L"bo", 20000);
+    EXPECT_EQ(window.listIndex(name), 3);
+    type(L"x", 20400); // "box" begins no entry: the choice stays
+    EXPECT_EQ(window.listIndex(name), 3);
+    type(L"b", 30000);
+    EXPECT_EQ(window.listIndex(name), 2);
 }
 
 // The arrow keys go round within an option group, as the dialog manager

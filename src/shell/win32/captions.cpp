@@ -52,7 +52,29 @@ void Win32Window::paint() {
     EndPaint(m_hwnd, &ps);
 }
 
+// Typing into a list finds the first entry that begins with what was typed
+// in it, as the Qt list does ("Airbus" the Airbus, not the Baron); a pause
+// of a second starts anew.
+bool Win32Window::typeAhead(const Named& list, wchar_t c, DWORD time) {
+    constexpr DWORD PauseMs = 1000;
+    if (m_typedIn != list.hwnd || time - m_typedAt > PauseMs)
+        m_typed.clear();
+    m_typed += c;
+    m_typedIn = list.hwnd;
+    m_typedAt = time;
+    const LRESULT found = SendMessageW(list.hwnd, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(m_typed.c_str()));
+    if (found != CB_ERR && found != SendMessageW(list.hwnd, CB_GETCURSEL, 0, 0)) {
+        SendMessageW(list.hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+        command(list.hwnd, CBN_SELCHANGE);
+    }
+    return true;
+}
+
 bool Win32Window::accessKey(const MSG& m) {
+    if (m.message == WM_CHAR && m.wParam >= L' ')
+        if (const Named* n = byWindow(m.hwnd); n && n->kind == Kind::List)
+            return typeAhead(*n, static_cast<wchar_t>(m.wParam), m.time);
     if (m.message == WM_KEYDOWN && m.wParam == VK_END && closedListWithoutChoice(m.hwnd)) {
         // A closed list with no entry chosen takes End as the step to its
         // first entry (Wine's does, so the first End picks the empty

@@ -9,6 +9,7 @@
 #include "ui/formprofil_handlers.h"
 #include "ui/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <commctrl.h>
 #include <optional>
@@ -100,6 +101,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_GETMINMAXINFO:
         done = onMinMax(*reinterpret_cast<MINMAXINFO*>(lParam));
+        break;
+    case WM_WINDOWPOSCHANGING:
+        if (belowMinimum(*reinterpret_cast<const WINDOWPOS*>(lParam)))
+            PostMessageW(m_hwnd, HoldMinimumMessage, 0, 0);
+        break;
+    case HoldMinimumMessage:
+        growToMinimum();
+        done = 0;
         break;
     case WM_SIZE:
         if (m_form.resizable() && wParam != SIZE_MINIMIZED)
@@ -241,6 +250,30 @@ std::optional<LRESULT> Win32Window::onMinMax(MINMAXINFO& info) {
     AdjustWindowRectEx(&r, windowStyle(), FALSE, 0);
     info.ptMinTrackSize = POINT{r.right - r.left, r.bottom - r.top};
     return 0;
+}
+
+// Under Wine the window manager resizes the window itself, below the
+// minimum the system's own drag keeps to, and the window follows: once that
+// resize is done, the window grows back to its minimum, which moves the
+// window manager's frame too.
+bool Win32Window::belowMinimum(const WINDOWPOS& pos) const {
+    if (!m_form.resizable() || (pos.flags & SWP_NOSIZE) || IsIconic(m_hwnd) || IsZoomed(m_hwnd))
+        return false;
+    MINMAXINFO info{};
+    const_cast<Win32Window*>(this)->onMinMax(info);
+    return pos.cx < info.ptMinTrackSize.x || pos.cy < info.ptMinTrackSize.y;
+}
+
+// The system keeps the window at its minimum, but the window manager's
+// frame stays where it was dragged: a change of size of our own, there and
+// back, brings the frame to the window again.
+void Win32Window::growToMinimum() {
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(m_hwnd, nullptr, 0, 0, w, h + 1, flags);
+    SetWindowPos(m_hwnd, nullptr, 0, 0, w, h, flags);
 }
 
 // Moved to a monitor of another DPI: the layout at the new one, in the

@@ -149,6 +149,9 @@ private:
     const Named* byWindow(HWND w) const;
     Named& entry(const Text& name) { return const_cast<Named&>(std::as_const(*this).entry(name)); }
     void build();
+    bool belowMinimum(const WINDOWPOS& pos) const;
+    void growToMinimum();
+    bool typeAhead(const Named& list, wchar_t c, DWORD time);
     DWORD classAndStyle(Named& n);
     void realize(Named& n);
     RECT pixels(const Named& n) const;
@@ -215,6 +218,10 @@ private:
     int m_frameWidth = 0;     // the window's width less its client area's, in pixels
     bool m_live = false;      // shown once: controls get their windows as they come into view
     bool m_realizing = false; // a control's window is being made: its notifications are not events
+    // The list's type-ahead: what was typed into which list, and when.
+    std::wstring m_typed;
+    HWND m_typedIn = nullptr;
+    DWORD m_typedAt = 0;
     std::vector<Named> m_controls;
     Text m_infoText;
     int m_spinner = 10000;

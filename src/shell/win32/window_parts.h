@@ -26,6 +26,9 @@ inline const UINT NameControlsMessage = WM_APP + 1;
 // Activates the window once the message that showed it is done: a click in
 // another window of the program would otherwise keep the activation there.
 inline const UINT ActivateMessage = WM_APP + 2;
+// Grows a window that the window manager made smaller than its minimum
+// (Wine under X) back to it, once that resize is done.
+inline const UINT HoldMinimumMessage = WM_APP + 3;
 
 inline wchar_t upper(wchar_t c) {
     return static_cast<wchar_t>(
