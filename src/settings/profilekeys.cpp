@@ -56,7 +56,79 @@ std::vector<std::string_view> linesOf(std::string_view bytes) {
     return lines;
 }
 
+// Every profile key's lines of the aircraft sections, by section and key,
+// each trimmed: [COMMON]'s are the built-in values and stay out.
+std::map<std::pair<std::string, std::string>, std::vector<std::string>>
+profileLines(std::string_view bytes) {
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> out;
+    std::string section;
+    for (std::string_view line : linesOf(bytes)) {
+        std::string_view name;
+        if (headerOf(line, name)) {
+            section = lower(name);
+            continue;
+        }
+        const std::string key = keyOf(line);
+        if (!section.empty() && section != "common" && key.rfind("profile", 0) == 0)
+            out[{section, key}].emplace_back(trim(line));
+    }
+    return out;
+}
+
+std::string_view valueOf(std::string_view line) {
+    const size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : trim(line.substr(eq + 1));
+}
+
 } // namespace
+
+Merged upgrade(std::string_view delivered, std::string_view earlier, std::string_view user) {
+    const auto today = profileLines(delivered);
+    const auto before = profileLines(earlier);
+    // Today's line for a line whose value an earlier release delivered there.
+    auto replacement = [&](const std::string& section,
+                           std::string_view line) -> const std::string* {
+        const std::string key = keyOf(line);
+        const auto now = today.find({section, key});
+        const auto old = before.find({section, key});
+        if (key.empty() || now == today.end() || old == before.end())
+            return nullptr;
+        const std::string_view value = valueOf(line);
+        if (valueOf(now->second.front()) == value)
+            return nullptr;
+        for (const std::string& was : old->second)
+            if (valueOf(was) == value)
+                return &now->second.front();
+        return nullptr;
+    };
+    std::string bytes;
+    std::vector<Replaced> replaced;
+    std::string section, shown;
+    for (std::string_view line : linesOf(user)) {
+        const bool ended = line.data() + line.size() < user.data() + user.size();
+        std::string_view name;
+        const std::string* now = nullptr;
+        if (headerOf(line, name)) {
+            section = lower(name);
+            shown = std::string(name);
+        } else if (!section.empty()) {
+            now = replacement(section, line);
+        }
+        if (now) {
+            replaced.push_back({shown, std::string(trim(line)), *now});
+            bytes += *now;
+            if (!line.empty() && line.back() == '\r')
+                bytes += '\r';
+        } else {
+            bytes.append(line.data(), line.size());
+        }
+        if (ended)
+            bytes += '\n';
+    }
+    Merged merged = addMissing(delivered, bytes);
+    merged.replaced = std::move(replaced);
+    return merged;
+}
 
 Merged addMissing(std::string_view delivered, std::string_view user) {
     // The delivered aircraft's profile keys, section by section. [COMMON]'s

@@ -52,6 +52,7 @@ tarball=$(echo "$work"/cpack/glidwerk-*-linux.tar.gz)
 mkdir "$work/Programme"
 tar -xzf "$tarball" -C "$work/Programme"
 folder=$(echo "$work"/Programme/glidwerk-*-linux)
+[ -f "$folder/glidwerk-frueher.ini" ] || fail "the tarball lacks the earlier releases' values for the upgrade"
 [ ! -e "$folder/glidwerk.ini" ] || fail "the tarball holds a glidwerk.ini"
 cp "$work/expected.ini" "$folder/glidwerk.ini"
 printf 'old program\n' >"$folder/glidwerk"
@@ -60,21 +61,25 @@ cmp -s "$work/expected.ini" "$folder/glidwerk.ini" || fail "unpacking over the f
 cmp -s "$work/unpacked/glidwerk.txt" "$folder/glidwerk.txt" || fail "unpacking over the folder left the old help text"
 
 # A file of an older version: the upgrade, asked to, adds the delivered
-# aircraft's missing profile keys and nothing else, with a backup beside it;
-# a second run adds nothing. Unasked it changes nothing.
+# aircraft's missing profile keys and replaces a value as 2.0.1 delivered
+# it, and nothing else, with a backup beside it; a second run does nothing.
+# Unasked it changes nothing.
 old="$work/installed/glidwerk.ini"
-printf '; mein glidwerk\r\n[COMMON]\r\nDefaultPlane="Airbus A320"\r\n\r\n[Airbus A320]\r\nDefaultHeight=3000\r\nProfileCruiseAltitude=37000\r\n\r\n[Meine Maschine]\r\nDefaultHeight=2000\r\n' >"$old"
+printf '; mein glidwerk\r\n[COMMON]\r\nDefaultPlane="Airbus A320"\r\n\r\n[Airbus A320]\r\nDefaultHeight=3000\r\nProfileCruiseAltitude=37000\r\nProfileDescentRateUpper=1130\r\n\r\n[Meine Maschine]\r\nDefaultHeight=2000\r\n' >"$old"
 cp "$old" "$work/old.ini"
 GLIDWERK_ADD_PROFILE_KEYS=n "$work/unpacked/upgrade" "$work/installed" >/dev/null </dev/null
 cmp -s "$work/old.ini" "$old" || fail "the upgrade changed the settings file unasked"
 GLIDWERK_ADD_PROFILE_KEYS=j "$work/unpacked/upgrade" "$work/installed" >"$work/added.txt"
 grep -q '\[Airbus A320\] ProfileDescentMach=0.77' "$work/added.txt" || fail "no added key printed: $(cat "$work/added.txt")"
+grep -q '\[Airbus A320\] ProfileDescentRateUpper=1130 -> ProfileDescentRateUpper=2350' "$work/added.txt" ||
+    fail "no replaced value printed: $(cat "$work/added.txt")"
+grep -q $'^ProfileDescentRateUpper=2350\r$' "$old" || fail "the value 2.0.1 delivered stayed"
 backup=$(ls "$work"/installed/glidwerk.ini.bak-* 2>/dev/null | head -1)
 [ -n "$backup" ] && cmp -s "$backup" "$work/old.ini" || fail "no backup of the old file beside it"
 # Every old line stays in its place; the new lines are the A320's missing
 # Profile keys, CR LF ended, right after its last line.
-want=$(awk '/^\[Airbus A320\]/{f=1;next} /^\[/{f=0} f && /^Profile/ && !/^ProfileCruiseAltitude=/' "$src/data/glidwerk.ini" | wc -l)
-[ "$(grep -c '^Profile' "$old")" = $((want + 1)) ] || fail "$(grep -c '^Profile' "$old") profile keys, want $((want + 1))"
+want=$(awk '/^\[Airbus A320\]/{f=1;next} /^\[/{f=0} f && /^Profile/ && !/^Profile(CruiseAltitude|DescentRateUpper)=/' "$src/data/glidwerk.ini" | wc -l)
+[ "$(grep -c '^Profile' "$old")" = $((want + 2)) ] || fail "$(grep -c '^Profile' "$old") profile keys, want $((want + 2))"
 [ "$(grep -v '^Profile' "$old")" = "$(grep -v '^Profile' "$work/old.ini")" ] || fail "lines other than profile keys changed"
 [ "$(grep -c $'\r$' "$old")" = "$(wc -l <"$old")" ] || fail "an added line lacks the file's CR LF"
 grep -q '^ProfileCruiseAltitude=37000' "$old" || fail "the user's own value was replaced"

@@ -40,7 +40,7 @@ long="$work/Flug & Sim/$(printf 'a%.0s' $(seq 200))/$(printf 'b%.0s' $(seq 200))
 mkdir -p "$long"
 (cd "$long" && unzip -q "$zip")
 app=$(echo "$long"/glidwerk-*-windows)
-for f in glidwerk.exe glidwerk-profilwerte.exe glidwerk-vorgabe.ini glidwerk.txt; do
+for f in glidwerk.exe glidwerk-profilwerte.exe glidwerk-vorgabe.ini glidwerk-frueher.ini glidwerk.txt; do
     [ -e "$app/$f" ] || fail "the package lacks $f"
 done
 [ ! -e "$app/glidwerk.ini" ] || fail "the package holds a glidwerk.ini: unpacked over a folder it would replace the user's"

@@ -46,7 +46,7 @@ unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 start_display 1920x1080 || fail "no display"
 msiexec /i "$msi"
 app=$(unix_path "$(win_folder LOCALAPPDATA)")/Programs/glidwerk
-for f in glidwerk.exe glidwerk-profilwerte.exe glidwerk-vorgabe.ini glidwerk.txt glidwerk.ini; do
+for f in glidwerk.exe glidwerk-profilwerte.exe glidwerk-vorgabe.ini glidwerk-frueher.ini glidwerk.txt glidwerk.ini; do
     [ -f "$app/$f" ] || fail "the installer put no $f into $app"
 done
 cmp -s "$app/glidwerk.ini" "$src/build-windows/src/generated/glidwerk.ini" || fail "the installed glidwerk.ini is not the delivered one"

@@ -5,7 +5,9 @@
 
 #include "files.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -72,6 +74,47 @@ TEST(ProfileKeys, TheDeliveredFileFillsEveryAircraftOfAnOldFile) {
     EXPECT_EQ(m.added.front().section, "cessna 172 skyhawk");
     EXPECT_EQ(m.added.front().line, "ProfileCruiseAltitude=6500");
     EXPECT_EQ(m.bytes.substr(0, 43), "[cessna 172 skyhawk]\r\nDefaultHeight=1500\r\nP");
+}
+
+// A 2.0.1 file, as that release delivered it, with one value the user
+// changed: the upgrade replaces each of its outdated values by today's in
+// its place and keeps the user's; every other byte stays, and a second run
+// changes nothing.
+TEST(ProfileKeys, TheUpgradeReplacesTheValuesAnEarlierReleaseDeliveredAndKeepsTheUsers) {
+    const std::string delivered = readBytes(GLIDWERK_DATA_DIR "/glidwerk.ini");
+    const std::string earlier = readBytes(GLIDWERK_DATA_DIR "/glidwerk-frueher.ini");
+    std::string old = readBytes(GLIDWERK_TESTS_DIR "/fixtures/glidwerk-2.0.1.ini");
+    const std::string mine = "ProfileDescentRateUpper=1200";
+    const size_t at = old.find("ProfileDescentRateUpper=1130"); // the A320's, as 2.0.1 gave it
+    ASSERT_NE(at, std::string::npos);
+    old.replace(at, mine.size(), mine);
+
+    const profilekeys::Merged m = profilekeys::upgrade(delivered, earlier, old);
+    EXPECT_TRUE(m.added.empty()); // 2.0.1 has every key already
+    ASSERT_EQ(m.replaced.size(), 24u);
+    EXPECT_EQ(m.replaced.front().section, "Cessna 172 Skyhawk");
+    EXPECT_EQ(m.replaced.front().from, "ProfileClimbRateUpper=700");
+    EXPECT_EQ(m.replaced.front().to, "ProfileClimbRateUpper=600");
+    for (const profilekeys::Replaced& r : m.replaced) {
+        SCOPED_TRACE(r.section + " " + r.from);
+        EXPECT_NE(delivered.find(r.to), std::string::npos);
+        EXPECT_FALSE(r.section == "Airbus A320" && r.from == mine);
+    }
+    // Line by line: the replaced ones are today's, every other as it was.
+    std::istringstream before(old), after(m.bytes);
+    size_t changed = 0;
+    for (std::string a, b; std::getline(before, a) && std::getline(after, b);)
+        changed += a != b;
+    EXPECT_EQ(changed, m.replaced.size());
+    EXPECT_EQ(std::count(m.bytes.begin(), m.bytes.end(), '\n'),
+              std::count(old.begin(), old.end(), '\n'));
+    EXPECT_NE(m.bytes.find(mine), std::string::npos);
+
+    const profilekeys::Merged again = profilekeys::upgrade(delivered, earlier, m.bytes);
+    EXPECT_TRUE(again.replaced.empty());
+    EXPECT_EQ(again.bytes, m.bytes);
+    // The earlier values are earlier ones: none of them is today's.
+    EXPECT_TRUE(profilekeys::upgrade(delivered, earlier, delivered).replaced.empty());
 }
 
 } // namespace

@@ -30,6 +30,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/glidwerk.txt
               ${PROJECT_SOURCE_DIR}/data/linux/glidwerk.desktop.in
         DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/data/glidwerk.ini DESTINATION . RENAME glidwerk-vorgabe.ini)
+# The values earlier releases delivered, for the upgrade's step.
+install(FILES ${PROJECT_SOURCE_DIR}/data/glidwerk-frueher.ini DESTINATION .)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/data/linux/install-desktop-entry
                  ${PROJECT_SOURCE_DIR}/data/linux/upgrade
                  ${PROJECT_SOURCE_DIR}/data/linux/add-profile-keys DESTINATION .)

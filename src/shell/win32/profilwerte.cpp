@@ -1,10 +1,13 @@
 // glidwerk-profilwerte: adds the delivered aircraft's profile keys to a
-// settings file of an older version that lacks them, after asking. Only
-// missing keys; a backup beside the file; each added key is printed.
+// settings file of an older version that lacks them, and replaces each such
+// value that still equals what an earlier release delivered with today's,
+// after asking. A value the user changed stays; a backup beside the file;
+// each change is printed.
 //
-//   glidwerk-profilwerte [VORGABE-INI BENUTZER-INI] [--ja]
+//   glidwerk-profilwerte [VORGABE-INI BENUTZER-INI [FRUEHER-INI]] [--ja]
 //
-// Without paths: glidwerk-vorgabe.ini and glidwerk.ini beside the program.
+// Without paths: glidwerk-vorgabe.ini, glidwerk.ini and glidwerk-frueher.ini
+// beside the program.
 #include "settings/profilekeys.h"
 #include "shell/win32/win32files.h"
 
@@ -57,8 +60,22 @@ bool read(const std::wstring& path, std::string& bytes) {
     return false;
 }
 
+// What is missing and what is outdated, each under its heading.
+void report(const std::wstring& user, const profilekeys::Merged& merged, const wchar_t* added,
+            const wchar_t* replaced) {
+    if (!merged.added.empty())
+        say(user + L": " + added + L"\r\n");
+    for (const profilekeys::Added& a : merged.added)
+        say(L"  [" + fromAnsi(a.section) + L"] " + fromAnsi(a.line) + L"\r\n");
+    if (!merged.replaced.empty())
+        say(user + L": " + replaced + L"\r\n");
+    for (const profilekeys::Replaced& r : merged.replaced)
+        say(L"  [" + fromAnsi(r.section) + L"] " + fromAnsi(r.from) + L" → " + fromAnsi(r.to) +
+            L"\r\n");
+}
+
 bool yes() {
-    say(L"Hinzufügen? [j/N] ");
+    say(L"Ergänzen und ersetzen? [j/N] ");
     char answer[16] = {};
     if (!std::fgets(answer, sizeof answer, stdin))
         return false;
@@ -76,24 +93,30 @@ int wmain(int argc, wchar_t** argv) {
         else
             paths.push_back(argv[i]);
     }
-    if (paths.size() != 0 && paths.size() != 2) {
-        say(L"Aufruf: glidwerk-profilwerte [VORGABE-INI BENUTZER-INI] [--ja]\r\n");
+    if (paths.size() == 1 || paths.size() > 3) {
+        say(L"Aufruf: glidwerk-profilwerte [VORGABE-INI BENUTZER-INI [FRUEHER-INI]] [--ja]\r\n");
         return 2;
     }
     const std::wstring delivered =
         paths.empty() ? besideProgram(L"glidwerk-vorgabe.ini") : paths[0];
     const std::wstring user = paths.empty() ? besideProgram(L"glidwerk.ini") : paths[1];
-    std::string deliveredBytes, userBytes;
+    // Without the earlier releases' values only missing keys are added.
+    const std::wstring earlier = paths.empty()       ? besideProgram(L"glidwerk-frueher.ini")
+                                 : paths.size() == 3 ? paths[2]
+                                                     : std::wstring();
+    std::string deliveredBytes, userBytes, earlierBytes;
     if (!read(delivered, deliveredBytes) || !read(user, userBytes))
         return 1;
-    profilekeys::Merged merged = profilekeys::addMissing(deliveredBytes, userBytes);
-    if (merged.added.empty()) {
-        say(user + L": kein Profilwert fehlt\r\n");
+    if (!earlier.empty() &&
+        (paths.size() == 3 || GetFileAttributesW(earlier.c_str()) != INVALID_FILE_ATTRIBUTES) &&
+        !read(earlier, earlierBytes))
+        return 1;
+    profilekeys::Merged merged = profilekeys::upgrade(deliveredBytes, earlierBytes, userBytes);
+    if (merged.added.empty() && merged.replaced.empty()) {
+        say(user + L": kein Profilwert fehlt oder ist veraltet\r\n");
         return 0;
     }
-    say(user + L": es fehlen\r\n");
-    for (const profilekeys::Added& a : merged.added)
-        say(L"  [" + fromAnsi(a.section) + L"] " + fromAnsi(a.line) + L"\r\n");
+    report(user, merged, L"es fehlen", L"veraltet");
     if (!asked && !yes()) {
         say(L"Nichts geändert.\r\n");
         return 0;
@@ -108,7 +131,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (!read(user, userBytes))
         return 1;
-    merged = profilekeys::addMissing(deliveredBytes, userBytes);
+    merged = profilekeys::upgrade(deliveredBytes, earlierBytes, userBytes);
     SYSTEMTIME now{};
     GetLocalTime(&now);
     wchar_t stamp[32];
@@ -123,8 +146,7 @@ int wmain(int argc, wchar_t** argv) {
         say(L"glidwerk-profilwerte: " + user + L" lässt sich nicht schreiben; nichts geändert\r\n");
         return 1;
     }
-    say(user + L": ergänzt (Sicherung: " + backup + L")\r\n");
-    for (const profilekeys::Added& a : merged.added)
-        say(L"  [" + fromAnsi(a.section) + L"] " + fromAnsi(a.line) + L"\r\n");
+    say(user + L": geändert (Sicherung: " + backup + L")\r\n");
+    report(user, merged, L"ergänzt", L"ersetzt");
     return 0;
 }
