@@ -112,9 +112,28 @@ Text deliveredFile() {
     return exists(copy) ? copy : tools::Add_AppPath(keys::IniFileName);
 }
 
+// A portable installation's file the user takes into the system install,
+// asked once, at the first start: his aircraft, default and window place.
+Text takenOver(const Text& folder, const Text& path) {
+    for (const Text& portable : System->portableSettingsFiles()) {
+        if (!exists(portable))
+            continue;
+        if (System->ask(u"Gefunden: die Einstellungen einer entpackten glidwerk-Ausgabe\n\n" +
+                            portable +
+                            u"\n\nIhre Flugzeuge, die Vorgabe und die Fensterposition von "
+                            u"dort übernehmen? Die Datei dort bleibt, wie sie ist.\n\n"
+                            u"Nein: die mitgelieferten Einstellungen.",
+                        tools::AppTitle) &&
+            copyDelivered(portable, folder, path))
+            return portable;
+        return Text(); // one question, for the newest
+    }
+    return Text();
+}
+
 // The user's settings file of a system install, copied from the delivered
-// one when there is none yet. Empty after saying why when it cannot be made;
-// the delivered path when that file is missing, so the report names it.
+// one (or, asked, from a portable installation's) when there is none yet. Empty after saying why
+// when it cannot be made; the delivered path when that file is missing, so the report names it.
 Text userSettingsFile() {
     const Text delivered = deliveredFile();
     const Text configDir = System->userConfigDir();
@@ -131,6 +150,8 @@ Text userSettingsFile() {
         return path;
     if (!exists(delivered))
         return delivered;
+    if (!takenOver(folder, path).empty())
+        return path;
     if (!copyDelivered(delivered, folder, path)) {
         System->messageBox(keys::IniFileName +
                                u": Eigene Einstellungsdatei kann nicht angelegt werden !\n\n" +

@@ -108,6 +108,8 @@ public:
     virtual void beep() = 0;
     // Modal, one OK button; returns when the user has closed it.
     virtual void messageBox(const Text& text, const Text& title, MessageIcon icon) = 0;
+    // Modal, "Ja" and "Nein"; true for Ja.
+    virtual bool ask(const Text& text, const Text& title) = 0;
 
     // The executable's directory (native separators) and its file name without extension.
     virtual Text exeDir() const = 0;
@@ -144,6 +146,10 @@ public:
     // install's: the user's configuration folder (~/.config on Linux,
     // %APPDATA% on Windows); empty when the system names none.
     virtual Text userConfigDir() const = 0;
+    // The settings files of portable installations where the installing
+    // notes put them (Linux: ~/Programme/glidwerk*/glidwerk.ini), the most
+    // recently written first; none where there is no such place.
+    virtual std::vector<Text> portableSettingsFiles() const { return {}; }
     // Makes the folder and its missing parents; true when it is a folder afterwards.
     virtual bool makeDir(const Text& path) = 0;
 

@@ -27,4 +27,6 @@ $(cat "$entry")"
 done
 
 if "$work/$odd/install-desktop-entry" "$work/no such folder" 2>/dev/null; then fail "a missing folder was accepted"; fi
+XDG_DATA_HOME="$work/data" "$work/$odd/install-desktop-entry" --remove >/dev/null
+[ ! -e "$entry" ] || fail "--remove left the menu entry"
 echo "ok: $(grep ^Exec= "$entry")"

@@ -7,6 +7,7 @@
 #include "ui/formmain_handlers.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,36 @@ TEST_F(Launch, AMissingFileAMissingOpenerAndAFailingOneAreSaid) {
 }
 
 } // namespace
+
+// Where the installing notes unpack the tarball, ~/Programme/glidwerk*,
+// the settings files found there, the most recently written first; other
+// folders and folders without one are none.
+TEST(Portable, TheSettingsFilesOfUnpackedFoldersInProgramme) {
+    QTemporaryDir home;
+    const QByteArray kept = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    QDir(home.path()).mkpath(QStringLiteral("Programme/glidwerk-2.0.1-linux"));
+    QDir(home.path()).mkpath(QStringLiteral("Programme/glidwerk-2.1.0-linux"));
+    QDir(home.path()).mkpath(QStringLiteral("Programme/glidwerk-leer"));
+    QDir(home.path()).mkpath(QStringLiteral("Programme/anderes"));
+    auto put = [&](const QString& file, int secondsAgo) {
+        QFile f(home.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[COMMON]\n");
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                      QFileDevice::FileModificationTime);
+    };
+    put(QStringLiteral("Programme/glidwerk-2.0.1-linux/glidwerk.ini"), 10);
+    put(QStringLiteral("Programme/glidwerk-2.1.0-linux/glidwerk.ini"), 100);
+    put(QStringLiteral("Programme/anderes/glidwerk.ini"), 1);
+    const std::vector<Text> found = QtPlatform().portableSettingsFiles();
+    qputenv("HOME", kept);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0],
+              fromQt(home.filePath(QStringLiteral("Programme/glidwerk-2.0.1-linux/glidwerk.ini"))));
+    EXPECT_EQ(found[1],
+              fromQt(home.filePath(QStringLiteral("Programme/glidwerk-2.1.0-linux/glidwerk.ini"))));
+}
 
 // The about box names the program as it is called on Linux: no ".exe".
 class AboutPlatform : public QtPlatform {

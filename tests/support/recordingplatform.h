@@ -87,6 +87,11 @@ public:
     bool writeFile(const Text& path, const std::string& bytes) override;
     std::unique_ptr<FileHold> holdForWriting(const Text& path) override;
     Text userConfigDir() const override { return configDir; }
+    std::vector<Text> portableSettingsFiles() const override { return portables; }
+    bool ask(const Text& text, const Text& title) override {
+        questions.push_back({title, MessageIcon::None, text});
+        return answer;
+    }
     bool makeDir(const Text& path) override;
     void finishInterruptedWrite(const Text& path) override;
     numbers::NumberFormat numberFormat() const override { return format; }
@@ -135,9 +140,12 @@ public:
     Text windowsDir = u"C:\\WINDOWS";
     bool windowsDirFails = false;
     Text cwd = u"C:\\";
-    Text configDir;          // the user's configuration folder, for a system install
-    int writes = 0;          // file writes asked for
-    mutable int reads = 0;   // whole-file reads
+    Text configDir;                 // the user's configuration folder, for a system install
+    std::vector<Text> portables;    // the portable installations' settings files
+    std::vector<Message> questions; // asked with Ja and Nein
+    bool answer = false;            // the user's answer to every question
+    int writes = 0;                 // file writes asked for
+    mutable int reads = 0;          // whole-file reads
     bool writesFail = false; // every file write fails, as in a folder nothing may be written to
 
     int beeps = 0;

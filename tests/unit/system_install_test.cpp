@@ -147,4 +147,36 @@ TEST_F(SystemInstall, AMissingDeliveredFileIsReportedByItsPath) {
     EXPECT_FALSE(std::filesystem::exists(userFile()));
 }
 
+// The first start of a system install finds a portable installation's
+// settings file where the installing notes put it and asks once whether to
+// take it: Ja copies it (the portable one stays), Nein the delivered file.
+TEST_F(SystemInstall, TheFirstStartOffersToTakeOverAPortableInstallationsFile) {
+    const std::string portable = home + "/Programme/glidwerk-2.1.0-linux/glidwerk.ini";
+    std::filesystem::create_directories(home + "/Programme/glidwerk-2.1.0-linux");
+    const std::string mine = Delivered + "[My Own]\r\nDefaultHeight=1000\r\n";
+    ASSERT_TRUE(writeBytes(portable, mine));
+    platform.portables = {text::fromUtf8(portable)};
+
+    platform.answer = true;
+    EXPECT_EQ(globals::Get_Inifile(), userPath());
+    ASSERT_EQ(platform.questions.size(), 1u);
+    EXPECT_NE(platform.questions[0].text.find(text::fromUtf8(portable)), Text::npos);
+    EXPECT_EQ(readBytes(userFile()), mine);
+    EXPECT_EQ(readBytes(portable), mine);
+    EXPECT_EQ(globals::Get_Inifile(), userPath()); // asked once: the file is there now
+    EXPECT_EQ(platform.questions.size(), 1u);
+
+    std::filesystem::remove(userFile());
+    platform.answer = false;
+    EXPECT_EQ(globals::Get_Inifile(), userPath());
+    EXPECT_EQ(platform.questions.size(), 2u);
+    EXPECT_EQ(readBytes(userFile()), Delivered);
+
+    std::filesystem::remove(userFile());
+    platform.portables.clear(); // none there: nothing asked
+    EXPECT_EQ(globals::Get_Inifile(), userPath());
+    EXPECT_EQ(platform.questions.size(), 2u);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 } // namespace

@@ -6,7 +6,9 @@
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtnet.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <algorithm>
 #include <chrono>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -69,6 +72,37 @@ std::unique_ptr<QMessageBox> makeMessageBox(const Text& text, const Text& title,
 
 void QtPlatform::messageBox(const Text& text, const Text& title, MessageIcon icon) {
     makeMessageBox(text, title, icon, QApplication::activeWindow())->exec();
+}
+
+bool QtPlatform::ask(const Text& text, const Text& title) {
+    const std::unique_ptr<QMessageBox> box =
+        makeMessageBox(text, title, MessageIcon::None, QApplication::activeWindow());
+    box->setIcon(QMessageBox::Question);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
+    box->setDefaultButton(QMessageBox::Yes);
+    return box->exec() == QMessageBox::Yes;
+}
+
+// Where the installing notes unpack the tarball: folders glidwerk* in
+// ~/Programme, each with its settings file; the newest first.
+std::vector<Text> QtPlatform::portableSettingsFiles() const {
+    const QDir programme(QDir::home().filePath(QStringLiteral("Programme")));
+    std::vector<Text> out;
+    const QFileInfoList folders = programme.entryInfoList(
+        {QStringLiteral("glidwerk*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    std::vector<std::pair<QDateTime, QString>> found;
+    for (const QFileInfo& folder : folders) {
+        const QFileInfo file(QDir(folder.filePath()).filePath(QStringLiteral("glidwerk.ini")));
+        if (file.isFile())
+            found.emplace_back(file.lastModified(), file.filePath());
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& f : found)
+        out.push_back(fromQt(f.second));
+    return out;
 }
 
 Text QtPlatform::exeDir() const {

@@ -37,6 +37,8 @@ public:
     Text currentDir() const override;
     void setCurrentDir(const Text& dir) override;
     void launch(const Text& prefix, const Text& path, int showMode) override;
+    bool ask(const Text& text, const Text& title) override;
+    std::vector<Text> portableSettingsFiles() const override;
     Text openerHint(int error) const override;
     std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
                                             std::function<void(const HttpReply&)> onReply) override;

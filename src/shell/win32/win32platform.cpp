@@ -266,6 +266,20 @@ void Win32Platform::messageBox(const Text& text, const Text& title, MessageIcon 
         SetFocus(focus);
 }
 
+bool Win32Platform::ask(const Text& text, const Text& title) {
+    std::wstring shown = wide(text), heading = wide(title);
+    std::replace(shown.begin(), shown.end(), L'\0', L' ');
+    std::replace(heading.begin(), heading.end(), L'\0', L' ');
+    HWND focus = GetFocus();
+    const bool yes =
+        MessageBoxW(owner,
+                    fitMessage(shown, std::min(560, GetSystemMetrics(SM_CXSCREEN) / 2)).c_str(),
+                    heading.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (focus && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
+        SetFocus(focus);
+    return yes;
+}
+
 Text Win32Platform::exeDir() const {
     const std::wstring path = modulePath();
     return fromWide(std::wstring_view(path).substr(0, path.find_last_of(L'\\')));
