@@ -45,6 +45,42 @@ void BM_ChooseAircraftReads(benchmark::State& state) {
                 path, i < 13 ? lastSection(n) : u"COMMON", u"TextSpeedInfoDeparture"));
 }
 
+// The first choice after the file was read, as at the program's start: the
+// start's read of [COMMON] untimed, then the choice's reads.
+void BM_ChooseAircraftFirst(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const Text path = settingsFile(n), other = settingsFile(20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchmark::DoNotOptimize(api::API_GetProfileString(other, u"COMMON", u"DefaultPlane"));
+        benchmark::DoNotOptimize(api::API_GetProfileString(path, u"COMMON", u"DefaultPlane"));
+        state.ResumeTiming();
+        for (int i = 0; i < 18; ++i)
+            benchmark::DoNotOptimize(api::API_GetProfileString(
+                path, i < 13 ? lastSection(n) : u"COMMON", u"TextSpeedInfoDeparture"));
+    }
+}
+
+// The floor of a choice without an index: plain code finds the section's
+// header once in the file's bytes (in memory, as the program keeps them)
+// and reads its 13 keys from there, and [COMMON]'s 5 from the top.
+void BM_ChooseAircraftFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::string bytes;
+    RecordingPlatform().readFile(settingsFile(n), bytes);
+    const std::string header = "\n[" + text::toUtf8(lastSection(n)) + "]";
+    auto valueIn = [&](size_t from, std::string_view key) {
+        const size_t at = bytes.find(key, from);
+        const size_t eq = bytes.find('=', at);
+        return std::string_view(bytes).substr(eq + 1, bytes.find('\r', eq) - eq - 1);
+    };
+    for (auto _ : state) {
+        const size_t section = bytes.find(header);
+        for (int i = 0; i < 18; ++i)
+            benchmark::DoNotOptimize(valueIn(i < 13 ? section : 0, "TextSpeedInfoDeparture"));
+    }
+}
+
 void BM_SectionNames(benchmark::State& state) {
     const Text path = settingsFile(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -87,7 +123,9 @@ BENCHMARK(BM_InihParseLast)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_LookupFirst)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupLast)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChooseAircraftReads)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseAircraftReads)->Arg(11)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChooseAircraftFirst)->Arg(11)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChooseAircraftFloor)->Arg(11)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SectionNames)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Write)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

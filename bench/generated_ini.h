@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace bench {
@@ -33,6 +35,10 @@ inline Text generatedSettings(int sections) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::abort();
     }
+    // Written an hour ago, as a settings file at the program's start is: a
+    // write time not yet settled makes every lookup read the file anew.
+    const timeval hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    utimes(path.c_str(), hourAgo);
     return made[sections] = text::fromUtf8(path);
 }
 

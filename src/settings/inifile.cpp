@@ -284,9 +284,86 @@ Name::Name(const Text& t) : text(t), isAscii(true) {
         ascii.assign(t.begin(), t.end());
 }
 
-std::optional<std::string_view> findValue(const File& file, const Name& section, const Name& key) {
+size_t SectionIndex::CaselessHash::operator()(std::string_view s) const {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : s)
+        h = (h ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+bool SectionIndex::CaselessEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool SectionIndex::readOn(std::string_view bytes) {
+    size_t begin = 0, lineEnd = 0;
+    std::string_view name;
+    if (m_done || !nextHeader(bytes, m_from, begin, lineEnd, name)) {
+        m_done = true;
+        return false;
+    }
+    m_from = lineEnd;
+    if (name.empty())
+        return true; // a header without a name is none
+    const size_t i = m_headers.size();
+    m_headers.push_back({name, begin, lineEnd});
+    if (hasNonAscii(name))
+        m_nonAscii.push_back(i);
+    else
+        m_firstAscii.emplace(name, i); // the first of a name wins
+    return true;
+}
+
+size_t SectionIndex::endOf(std::string_view bytes, size_t i) {
+    // The next header, nameless or not, ends the section.
+    size_t nextBegin = 0, nextEnd = 0;
+    std::string_view next;
+    return nextHeader(bytes, m_headers[i].body, nextBegin, nextEnd, next) ? nextBegin
+                                                                          : bytes.size();
+}
+
+bool SectionIndex::find(const File& file, const Name& section, size_t& body, size_t& end) {
+    // A read that serves one lookup (a file read anew for each, while its
+    // write time is not settled) is scanned as before: the index pays only
+    // from the second lookup of the same bytes on.
+    if (!m_used) {
+        m_used = true;
+        return findSection(file, section, body, end);
+    }
+    const std::string_view bytes = file.bytes();
+    auto found = [&](size_t i) {
+        body = m_headers[i].body;
+        end = endOf(bytes, i);
+        return true;
+    };
+    if (section.isAscii) {
+        const std::string_view key = section.ascii;
+        if (const auto hit = m_firstAscii.find(key); hit != m_firstAscii.end())
+            return found(hit->second);
+        while (readOn(bytes))
+            if (const auto hit = m_firstAscii.find(key); hit != m_firstAscii.end())
+                return found(hit->second);
+        return false;
+    }
+    for (size_t i : m_nonAscii)
+        if (sameName(m_headers[i].name, section, file))
+            return found(i);
+    while (readOn(bytes))
+        if (!m_nonAscii.empty() && m_nonAscii.back() == m_headers.size() - 1 &&
+            sameName(m_headers.back().name, section, file))
+            return found(m_headers.size() - 1);
+    return false;
+}
+
+std::optional<std::string_view> findValue(const File& file, const Name& section, const Name& key,
+                                          SectionIndex* index) {
     size_t body = 0, end = 0;
-    if (!findSection(file, section, body, end))
+    if (!(index ? index->find(file, section, body, end) : findSection(file, section, body, end)))
         return std::nullopt;
     const std::string_view entries = file.bytes().substr(0, end);
     Lines lines(entries, body);
@@ -298,10 +375,10 @@ std::optional<std::string_view> findValue(const File& file, const Name& section,
     return std::nullopt;
 }
 
-std::string sectionEntries(const File& file, const Name& section) {
+std::string sectionEntries(const File& file, const Name& section, SectionIndex* index) {
     size_t body = 0, end = 0;
     std::string out;
-    if (!findSection(file, section, body, end))
+    if (!(index ? index->find(file, section, body, end) : findSection(file, section, body, end)))
         return out;
     Lines lines(file.bytes().substr(0, end), body);
     std::string_view line, name, value;

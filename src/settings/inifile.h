@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ini {
@@ -41,12 +42,49 @@ struct Name {
     bool isAscii;
 };
 
-// The value of the key (blanks trimmed, one pair of enclosing quotes removed).
-std::optional<std::string_view> findValue(const File& file, const Name& section, const Name& key);
+// The sections' headers of one buffer as far as a lookup has read them,
+// so that the next lookup of any section read past finds it at once: the
+// 20 keys of the last of 100,000 aircraft cost one pass through the file,
+// not 20. Read on only as far as a lookup needs; valid while the buffer is.
+class SectionIndex {
+public:
+    // Where the first section of the name has its entries, and where the
+    // next header begins (or the buffer ends).
+    bool find(const File& file, const Name& section, size_t& body, size_t& end);
+
+private:
+    struct Header {
+        std::string_view name;
+        size_t begin, body; // the header line's start, and past its end
+    };
+    bool readOn(std::string_view bytes); // one more header; false at the end
+    size_t endOf(std::string_view bytes, size_t i);
+
+    // ASCII names compared and hashed without regard to case, as views of
+    // the buffer's own bytes: no copy of a name is made.
+    struct CaselessHash {
+        size_t operator()(std::string_view s) const;
+    };
+    struct CaselessEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::vector<Header> m_headers; // in file order
+    // An ASCII name: its first header.
+    std::unordered_map<std::string_view, size_t, CaselessHash, CaselessEqual> m_firstAscii;
+    std::vector<size_t> m_nonAscii; // headers with other bytes
+    size_t m_from = 0;              // where reading on starts
+    bool m_done = false;
+    bool m_used = false; // the first lookup scans without indexing
+};
+
+// The value of the key (blanks trimmed, one pair of enclosing quotes
+// removed); with an index, the section is looked up there.
+std::optional<std::string_view> findValue(const File& file, const Name& section, const Name& key,
+                                          SectionIndex* index = nullptr);
 
 // The section's entries as "key=value" bytes joined by NULs (as the
 // section read delivers them); empty when missing or without entries.
-std::string sectionEntries(const File& file, const Name& section);
+std::string sectionEntries(const File& file, const Name& section, SectionIndex* index = nullptr);
 
 // Every section header's name in file order: what stands between "[" and the
 // first "]" of its line, trimmed and cut at a NUL. A line without "]" is no

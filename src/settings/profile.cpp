@@ -18,6 +18,8 @@ struct Read {
     // Whether the bytes are UTF-8, decided once per read: every lookup of a
     // text with an umlaut would look through the whole file again.
     mutable std::optional<bool> utf8 = std::nullopt;
+    // The sections found so far in these bytes; anew with every read.
+    mutable ini::SectionIndex index;
     ini::File file() const {
         if (loaded.encoding != ini::Encoding::Bytes)
             return loaded.file();
@@ -74,6 +76,7 @@ const Read& readFile(const Text& path) {
     ini::loadInPlace(read.loaded);
     read.codePage = codePage;
     read.utf8.reset();
+    read.index = ini::SectionIndex();
     was.system = platform::System;
     was.path = path;
     was.stamp = stamp && stamp->settled ? stamp : std::nullopt;
@@ -95,7 +98,7 @@ std::string_view cut(std::string_view value, size_t max, bool utf8) {
 
 long long getInt(const Text& path, const Text& section, const Text& key, int fallback) {
     const Read& file = readFile(path);
-    const auto value = ini::findValue(file.file(), ini::Name(section), ini::Name(key));
+    const auto value = ini::findValue(file.file(), ini::Name(section), ini::Name(key), &file.index);
     if (!value || value->empty())
         return fallback;
     return ini::leadingInteger(*value);
@@ -105,7 +108,7 @@ Result getString(const Text& path, const Text& section, const Text& key, const T
                  int size) {
     const Read& loaded = readFile(path);
     const ini::File file = loaded.file();
-    const auto value = ini::findValue(file, ini::Name(section), ini::Name(key));
+    const auto value = ini::findValue(file, ini::Name(section), ini::Name(key), &loaded.index);
     if (!value)
         return {fallback.substr(0, static_cast<size_t>(size - 1)), 0};
     // Only a value with non-ASCII bytes needs the whole file's encoding.
@@ -121,7 +124,7 @@ size_t valueBytes(const Text& path, const Text& value) {
 
 int getSection(const Text& path, const Text& section, int size) {
     const Read& file = readFile(path);
-    const std::string entries = ini::sectionEntries(file.file(), ini::Name(section));
+    const std::string entries = ini::sectionEntries(file.file(), ini::Name(section), &file.index);
     return static_cast<int>(std::min(entries.size(), static_cast<size_t>(size - 2)));
 }
 
@@ -182,7 +185,8 @@ Written writeStrings(const Text& path, const Text& section, const std::vector<Ke
     const ReadResult read = platform::System->readFile(path, raw);
     if (read == ReadResult::Unreadable || read == ReadResult::Missing)
         return Written::Failed;
-    const Read old{ini::load(std::move(raw)), platform::System->settingsCodePage()};
+    const Read old{
+        ini::load(std::move(raw)), platform::System->settingsCodePage(), std::nullopt, {}};
     if (!old.loaded.writable)
         return Written::Failed;
     if (keys.empty())

@@ -7,7 +7,9 @@
 # window, close it through the window manager. Then checks that the stored
 # position was written back and every other byte stayed.
 #
-# Usage: windows_window.sh ZIP TEST_INI   (WINEPREFIX as the caller set it)
+# Usage: windows_window.sh ZIP TEST_INI
+# It runs in a Wine prefix of its own, whose server it ends: the other
+# Windows tests run beside it in theirs.
 set -euo pipefail
 
 zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -23,6 +25,7 @@ for tool in Xvfb openbox xdotool xclip xwininfo xprop unzip iconv; do
 done
 
 work=$(mktemp -d)
+export WINEPREFIX="$work/prefix"
 keep=0
 pids=()
 cleanup() {

@@ -33,13 +33,25 @@ void PrintTo(const LookupCase& c, std::ostream* os) {
 
 class Lookup : public ::testing::TestWithParam<LookupCase> {};
 
+// Each case the same through the section index: on its first use (a plain
+// scan), once it is in use, and after a lookup that read every header.
 TEST_P(Lookup, FollowsWindowsConventions) {
     const LookupCase c = GetParam();
-    const auto got = find(c.file, c.section, c.key);
-    if (c.want)
-        EXPECT_EQ(got, std::optional<std::string>(c.want));
-    else
-        EXPECT_EQ(got, std::nullopt);
+    const std::optional<std::string> want =
+        c.want ? std::optional<std::string>(c.want) : std::nullopt;
+    EXPECT_EQ(find(c.file, c.section, c.key), want);
+    auto indexed = [&](ini::SectionIndex& index) {
+        const auto v = ini::findValue(c.file, ini::Name(T(c.section)), ini::Name(T(c.key)), &index);
+        return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
+    };
+    ini::SectionIndex index;
+    EXPECT_EQ(indexed(index), want) << "first use";
+    EXPECT_EQ(indexed(index), want) << "in use";
+    ini::SectionIndex read;
+    indexed(read);
+    EXPECT_FALSE(ini::findValue(c.file, ini::Name(u"nowhere"), ini::Name(u"k"), &read));
+    EXPECT_FALSE(ini::findValue(c.file, ini::Name(u"nirgendwö"), ini::Name(u"k"), &read));
+    EXPECT_EQ(indexed(read), want) << "after every header was read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"BeforeFirstSection", "k=0\n[A]\nx=1\n", "A", "k", nullptr},
         LookupCase{"FirstSectionWins", "[A]\nx=1\n[B]\n[a]\nk=2\n", "A", "k", nullptr},
         LookupCase{"FirstKeyWins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
+        LookupCase{"NamelessHeaderEndsTheSection", "[A]\nk=1\n[ ]\nj=2\n", "A", "j", nullptr},
+        LookupCase{"LaterSectionOfAnotherCase", "[B]\n[b]\nk=2\n[A]\nk=1\n", "a", "k", "1"},
         LookupCase{"LoneCR", "[A]\rk=1\rj=2", "A", "j", "2"},
         LookupCase{"MixedLineEnds", "[A]\r\nk=1\n\rj=2\r", "A", "j", "2"},
         LookupCase{"Bom", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "1"},
