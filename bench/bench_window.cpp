@@ -26,6 +26,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -283,7 +286,12 @@ void BM_ProfileKeystroke(benchmark::State& state) {
 // signals blocked): the field's text, the result box's setPlainText, the
 // message and the picture drawn whole. Its texts are the ones the program
 // showed for the two values typed in turn.
-// Arg: 0 all of it, 1 the result box alone, 2 the picture alone.
+// Arg: 0 all of it, 1 the result box alone, 2 the picture alone, 3 all of
+// it with only the result box's changed lines replaced (through a text
+// cursor, as a careful plain-Qt program would) and the picture thinned as
+// the window thins it. Whole-text replacement lays out every line anew; this
+// row does not, yet the window's own edit is cheaper still, so it is a
+// comparison, not a floor.
 void BM_ProfileKeystrokeFloor(benchmark::State& state) {
     ProfileOpen open;
     if (!open.ready) {
@@ -304,22 +312,52 @@ void BM_ProfileKeystrokeFloor(benchmark::State& state) {
         messages[i] = message->text();
         plots[i] = picture->plot();
     }
-    picture->setThinning(false);
-    field->blockSignals(true);
+    // Which lines differ between the two texts, and each one's new text.
+    std::vector<std::pair<int, QString>> changes[2];
+    const QStringList lines[2] = {texts[0].split(QLatin1Char('\n')),
+                                  texts[1].split(QLatin1Char('\n'))};
+    for (int k : {0, 1})
+        for (int l = 0; l < lines[k].size(); ++l)
+            if (l >= lines[k ^ 1].size() || lines[k][l] != lines[k ^ 1][l])
+                changes[k].emplace_back(l, lines[k][l]);
+    const bool sameLength = lines[0].size() == lines[1].size();
     const int part = static_cast<int>(state.range(0));
+    // The changed-lines floor draws the picture as the window does, its
+    // points thinned to the pixels; the older rows stroke every point.
+    picture->setThinning(part == 3);
+    field->blockSignals(true);
     int i = 0;
+    out->setPlainText(texts[1]);
     for (auto _ : state) {
         const int k = i++ & 1;
-        if (part == 0) {
+        if (part == 0 || part == 3) {
             field->setText(typed[k]);
             message->setText(messages[k]);
         }
-        if (part != 2)
+        if (part == 3 && sameLength) {
+            // The blocks walked once, in order, to each changed line.
+            QTextCursor cursor(out->document());
+            cursor.beginEditBlock();
+            QTextBlock block = out->document()->begin();
+            int at = 0;
+            for (const auto& [line, text] : changes[k]) {
+                for (; at < line; ++at)
+                    block = block.next();
+                cursor.setPosition(block.position());
+                cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+                cursor.insertText(text);
+                block = cursor.block();
+            }
+            cursor.endEditBlock();
+        } else if (part != 2) {
             out->setPlainText(texts[k]);
+        }
         if (part != 1)
             picture->setPlot(plots[k]);
         QCoreApplication::processEvents();
     }
+    if (part == 3 && !sameLength)
+        state.SkipWithError("the two texts differ in their number of lines");
     field->blockSignals(false);
     picture->setThinning(true);
     open.check(state);
@@ -447,7 +485,7 @@ void BM_ProfileLongest(benchmark::State& state) {
 
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProfileKeystrokeFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileKeystrokeFloor)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLiveRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileCompute)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLongest)->Unit(benchmark::kMicrosecond);
