@@ -1,11 +1,13 @@
 // The designed windows' tables themselves: what the shells rely on when
 // they build from them, for both windows.
 #include "base/text.h"
+#include "files.h"
 #include "layoutforms.h"
 #include "settings/keys.h"
 #include "ui/layout.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -64,6 +66,18 @@ TEST_P(Layout, EachTextKeyIsOnce) {
                 EXPECT_TRUE(keys.insert(key).second) << "twice: " << key;
             }
     EXPECT_GE(keys.size(), 19u);
+}
+
+// Every key that replaces a caption or tooltip is named in the help text,
+// where a user looks for what his file may say.
+TEST_P(Layout, EachTextKeyIsNamedInTheHelp) {
+    const std::string help = readBytes(GLIDWERK_DATA_DIR "/glidwerk.txt");
+    for (const layout::Control& c : form())
+        for (const char* key : {c.keys.caption, c.keys.tooltip})
+            if (key) {
+                const std::regex word(std::string("\\b") + key + "\\b");
+                EXPECT_TRUE(std::regex_search(help, word)) << key;
+            }
 }
 
 // The Win32 dialog manager takes a label's access key to the next Tab stop
