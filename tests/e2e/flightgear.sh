@@ -136,6 +136,16 @@ copy_at() { # X Y
 read_field() { copy_at "$1" "$2"; }
 near() { python3 -c "import sys; sys.exit(0 if abs(float('$1'.replace(',','.'))-float('$2'))<=float('$3') else 1)"; }
 altitude_xy="212 438" distance_xy="212 464" speed_xy="212 490"
+# The altitude field against FlightGear's altimeter while it may still be
+# moving (settling after a restart or a jump): FlightGear's reading just
+# before and just after the field's, the field within TOLERANCE of that span.
+field_follows() { # TOLERANCE
+    local before field after
+    before=$(fg_get /instrumentation/altimeter/indicated-altitude-ft)
+    field=$(read_field $altitude_xy)
+    after=$(fg_get /instrumentation/altimeter/indicated-altitude-ft)
+    python3 -c "import sys; f=float('$field'.replace(',','.')); a,b=sorted([float('$before'),float('$after')]); sys.exit(0 if a-$1<=f<=b+$1 else 1)"
+}
 
 # --- The now fields follow FlightGear. --------------------------------------
 following() {
@@ -190,6 +200,29 @@ if [ -n "${GLIDWERK_SCREENSHOT:-}" ]; then
     import -window "$window" "$GLIDWERK_SCREENSHOT"
 fi
 
+# --- Standing on the active route: FlightGear writes its ete as inf, which
+# is no JSON; the link still reads the route's distance and the rest. ------
+fg_set /sim/freeze/master false
+fg_set /sim/freeze/clock false
+fg_set /controls/engines/engine/throttle 0
+standing() { python3 -c "import sys; sys.exit(0 if float('$(fg_get /velocities/groundspeed-kt)') < 1 else 1)"; }
+for _ in $(seq 40); do standing && break; sleep 0.5; done
+standing || fail "the UFO did not stop at throttle 0: GS $(fg_get /velocities/groundspeed-kt) kt"
+# The UFO keeps a trace of speed (a ground speed of some 0.0003 kt), and
+# FlightGear writes inf only for exactly 0: where it does, the link must
+# read on; where not, the stand-in's test holds the step.
+inf=0
+curl -sf -m 2 "$fg/autopilot/route-manager?d=1" | grep -Eq '"value":-?(inf|nan)' && inf=1
+# Moved 1000 ft down while standing: the field goes with the altimeter,
+# which slews there for a while (the field a round or two behind it).
+high=$(read_field $altitude_xy)
+fg_set /position/altitude-ft "$(python3 -c "print(float('$(fg_get /position/altitude-ft)') - 1000)")"
+read_on() { python3 -c "import sys; sys.exit(0 if float('$(read_field $altitude_xy)'.replace(',','.')) <= float('${high/,/.}') - 300 else 1)"; }
+for _ in $(seq 80); do read_on && break; sleep 0.5; done
+read_on || fail "standing on the route (inf written: $inf), the altitude field stayed: $high, then $(read_field $altitude_xy), FlightGear's altimeter $(fg_get /instrumentation/altimeter/indicated-altitude-ft)"
+[ "$inf" = 1 ] && standing_note="read on through FlightGear's inf at GS 0" ||
+    standing_note="followed at GS $(fg_get /velocities/groundspeed-kt) kt (FlightGear wrote no inf)"
+
 # --- FlightGear gone: the fields take typing again at once. -----------------
 kill -9 "$fg_pid"
 while kill -0 "$fg_pid" 2>/dev/null; do sleep 0.1; done
@@ -202,10 +235,22 @@ typed || fail "3 s after FlightGear ended the altitude field takes no typing: $(
 
 # --- FlightGear back: the link comes back by itself. ------------------------
 start_flightgear
-back() { near "$(read_field $altitude_xy)" "$(fg_get /instrumentation/altimeter/indicated-altitude-ft)" 15; }
-# A restarted FlightGear's altimeter settles for some seconds, faster than
-# 15 ft a round at first: wait until field and altimeter agree, up to 40 s.
-for _ in $(seq 80); do back && break; sleep 0.5; done
-back || fail "the link did not come back: the field says $(read_field $altitude_xy)"
+back() { field_follows 15; }
+# A restarted FlightGear's altimeter climbs from 0 to the aircraft's
+# altitude over tens of seconds (longer on a busy machine), faster than 15 ft
+# a round: wait until it has settled and field and altimeter agree, up to 90 s.
+# Twice in a row: the climbing altimeter passes the typed 4321 once.
+agreed=0
+for _ in $(seq 180); do
+    if back; then
+        agreed=$((agreed + 1))
+        [ "$agreed" -ge 2 ] && break
+    else
+        agreed=0
+        echo "field $(read_field $altitude_xy), FlightGear $(fg_get /instrumentation/altimeter/indicated-altitude-ft) ft" >>"$work/restart.log"
+    fi
+    sleep 0.5
+done
+[ "$agreed" -ge 2 ] || fail "the link did not come back: the field says $(read_field $altitude_xy), FlightGear's altimeter $(fg_get /instrumentation/altimeter/indicated-altitude-ft) ($(tail -3 "$work/restart.log" | tr '\n' ';'))"
 kill -0 "$app_pid" || fail "glidwerk ended: $(cat "$work/glidwerk.log")"
-echo "ok: $edition edition followed FlightGear ($(tail -1 "$work/rounds.log")), TOD $first then $second NM, paused at the TOD, typed after FlightGear ended, back after its restart"
+echo "ok: $edition edition followed FlightGear ($(tail -1 "$work/rounds.log")), TOD $first then $second NM, paused at the TOD, $standing_note, typed after FlightGear ended, back after its restart"
