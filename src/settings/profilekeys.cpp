@@ -56,11 +56,10 @@ std::vector<std::string_view> linesOf(std::string_view bytes) {
     return lines;
 }
 
-// Every profile key's lines of the aircraft sections, by section and key,
-// each trimmed: [COMMON]'s are the built-in values and stay out.
-std::map<std::pair<std::string, std::string>, std::vector<std::string>>
-profileLines(std::string_view bytes) {
-    std::map<std::pair<std::string, std::string>, std::vector<std::string>> out;
+// Each profile key's line of the aircraft sections, trimmed, with its
+// section and key in lower case: [COMMON]'s are the built-in values and
+// stay out.
+template <typename Each> void forEachProfileLine(std::string_view bytes, Each each) {
     std::string section;
     for (std::string_view line : linesOf(bytes)) {
         std::string_view name;
@@ -70,8 +69,18 @@ profileLines(std::string_view bytes) {
         }
         const std::string key = keyOf(line);
         if (!section.empty() && section != "common" && key.rfind("profile", 0) == 0)
-            out[{section, key}].emplace_back(trim(line));
+            each(section, key, std::string(trim(line)));
     }
+}
+
+// The same lines by section and key.
+std::map<std::pair<std::string, std::string>, std::vector<std::string>>
+profileLines(std::string_view bytes) {
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> out;
+    forEachProfileLine(bytes,
+                       [&](const std::string& section, const std::string& key, std::string line) {
+                           out[{section, key}].push_back(std::move(line));
+                       });
     return out;
 }
 
@@ -131,27 +140,19 @@ Merged upgrade(std::string_view delivered, std::string_view earlier, std::string
 }
 
 Merged addMissing(std::string_view delivered, std::string_view user) {
-    // The delivered aircraft's profile keys, section by section. [COMMON]'s
-    // are the built-in values and stay out.
+    // The delivered aircraft's profile keys, section by section.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> wanted;
-    std::string section;
-    for (std::string_view line : linesOf(delivered)) {
-        std::string_view name;
-        if (headerOf(line, name)) {
-            section = lower(name);
-            continue;
-        }
-        const std::string key = keyOf(line);
-        if (!section.empty() && section != "common" && key.rfind("profile", 0) == 0)
-            wanted[section].emplace_back(key, std::string(trim(line)));
-    }
+    forEachProfileLine(delivered,
+                       [&](const std::string& section, const std::string& key, std::string line) {
+                           wanted[section].emplace_back(key, std::move(line));
+                       });
 
     // What each of the user's sections has, and its last line that is not blank.
     const std::vector<std::string_view> lines = linesOf(user);
     std::map<std::string, std::set<std::string>> has;
     std::map<std::string, size_t> last;
     std::map<std::string, std::string> shown;
-    section.clear();
+    std::string section;
     bool inSection = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view name;
