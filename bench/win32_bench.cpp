@@ -16,9 +16,10 @@
 //            microseconds
 //   phases   where the start's time goes: the window, the load, the showing
 //   probe    what single control operations cost
-//   choose   choosing the last of 10,000 aircraft, all its reads and
-//            writes, the median per choice in ms (with a second argument
-//            also one value read and one file read of that file)
+//   choose [N] [detail]  choosing the last of N aircraft (10,000 unless
+//            given), all its reads and writes, the median per choice in ms
+//            (with "detail" also one value read and one file read of that
+//            file)
 #include "app/globals.h"
 #include "app/init.h"
 #include "profile_case.h"
@@ -36,6 +37,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <memory>
 #include <vector>
 #include <windows.h>
@@ -278,18 +281,29 @@ int wmain(int argc, wchar_t** argv) {
         // as the Linux bench does: between the last two, so that each
         // choice is a change. Prints the median per choice in ms.
         untilShown(window.hwnd(), false);
+        const int count =
+            argc > 2 && std::iswdigit(argv[2][0]) ? std::wcstol(argv[2], nullptr, 10) : 10000;
+        const bool detail = std::wstring(argv[argc - 1]) == L"detail";
         wchar_t temp[MAX_PATH + 1];
         GetTempPathW(MAX_PATH, temp);
         const std::wstring path = std::wstring(temp) + L"glidwerk-bench-choose.ini";
-        const std::string bytes = bench::settingsText(10000);
+        const std::string bytes = bench::settingsText(count);
         HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written = 0;
         WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        // Written an hour ago, as a settings file at the start is: a write
+        // time not yet settled makes every lookup read the file anew.
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+        t.QuadPart -= 3600ull * 10000000ull;
+        const FILETIME hourAgo{t.LowPart, t.HighPart};
+        SetFileTime(f, nullptr, nullptr, &hourAgo);
         CloseHandle(f);
         globals::IniFile = Text(path.begin(), path.end());
-        window.listAdd(u"flugzeug", bench::sectionName(9998));
-        window.listAdd(u"flugzeug", bench::sectionName(9999));
+        window.listAdd(u"flugzeug", bench::sectionName(count - 2));
+        window.listAdd(u"flugzeug", bench::sectionName(count - 1));
         const int last = window.listCount(u"flugzeug") - 1;
         std::vector<double> rounds;
         int i = 0;
@@ -302,10 +316,10 @@ int wmain(int argc, wchar_t** argv) {
         }
         std::sort(rounds.begin(), rounds.end());
         std::printf("%.4f\n", rounds[rounds.size() / 2]);
-        if (argc > 2) { // where the time goes: one value read of the big file
+        if (detail) { // where the time goes: one value read of the big file
             const double s0 = nowUs();
             for (int k = 0; k < 20; ++k)
-                api::API_GetProfileString(globals::IniFile, bench::sectionName(9999),
+                api::API_GetProfileString(globals::IniFile, bench::sectionName(count - 1),
                                           u"DefaultHeight");
             const double s1 = nowUs();
             std::string raw;
@@ -313,13 +327,13 @@ int wmain(int argc, wchar_t** argv) {
                 platform.readFile(globals::IniFile, raw);
             const double s2 = nowUs();
             const ini::Loaded loaded = ini::load(raw);
-            const ini::Name section(bench::sectionName(9999)), key(u"DefaultHeight");
+            const ini::Name section(bench::sectionName(count - 1)), key(u"DefaultHeight");
             for (int k = 0; k < 20; ++k)
                 ini::findValue(loaded.file(), section, key);
             const double s3 = nowUs();
             for (int k = 0; k < 20; ++k)
-                profile::getString(globals::IniFile, bench::sectionName(9999), u"DefaultHeight",
-                                   Text(), 255);
+                profile::getString(globals::IniFile, bench::sectionName(count - 1),
+                                   u"DefaultHeight", Text(), 255);
             const double s4 = nowUs();
             for (int k = 0; k < 20; ++k) {
                 std::string bytes;
