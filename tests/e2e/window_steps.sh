@@ -171,17 +171,22 @@ check_profile_window() {
     sleep 1 # the window manager's resize, and the window's answer to it
     held() { [ "$(size_of "$pw")" = "$first" ]; }
     waitfor held || fail "the profile window was made $(size_of "$pw"), below its first size $first"
+    local dragged
+    dragged=$(origin_of "$pw")
     xdotool windowmove "$pw" 700 120
-    sleep 0.5
+    moved() { [ "$(origin_of "$pw")" != "$dragged" ]; }
+    waitfor moved || fail "the profile window did not move from $dragged"
     before=$(origin_of "$pw")
     xdotool key --clearmodifiers Escape
     waitfor profile_gone || fail "Esc did not close the profile window"
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     xdotool mousemove --window "$window" 12 200 click 1
     waitfor profile_shown || fail "P did not open the profile window again"
-    sleep 0.5
-    pw=$(xdotool search --onlyvisible --name "^$title\$" | head -1) # a toolkit may make a new one
-    [ "$(origin_of "$pw")" = "$before" ] || fail "the profile window reopened at $(origin_of "$pw"), not at $before"
+    reopened_there() {
+        pw=$(xdotool search --onlyvisible --name "^$title\$" | head -1) # a toolkit may make a new one
+        [ "$(origin_of "$pw")" = "$before" ]
+    }
+    waitfor reopened_there || fail "the profile window reopened at $(origin_of "$pw"), not at $before"
     if [ "${1:-}" = front ]; then
         xdotool windowactivate --sync "$window" 2>/dev/null || true
         xdotool mousemove --window "$window" 12 200 click 1
