@@ -114,21 +114,19 @@ Text deliveredFile() {
 
 // A portable installation's file the user takes into the system install,
 // asked once, at the first start: his aircraft, default and window place.
-Text takenOver(const Text& folder, const Text& path) {
-    for (const Text& portable : System->portableSettingsFiles()) {
-        if (!exists(portable))
-            continue;
-        if (System->ask(u"Gefunden: die Einstellungen einer entpackten glidwerk-Ausgabe\n\n" +
-                            portable +
-                            u"\n\nIhre Flugzeuge, die Vorgabe und die Fensterposition von "
-                            u"dort übernehmen? Die Datei dort bleibt, wie sie ist.\n\n"
-                            u"Nein: die mitgelieferten Einstellungen.",
-                        tools::AppTitle) &&
-            copyDelivered(portable, folder, path))
-            return portable;
-        return Text(); // one question, for the newest
-    }
-    return Text();
+// The newest is offered; true when it was copied.
+bool takenOver(const Text& folder, const Text& path) {
+    const std::vector<Text> found = System->portableSettingsFiles();
+    if (found.empty())
+        return false;
+    const Text& portable = found.front();
+    return System->ask(u"Gefunden: die Einstellungen einer entpackten glidwerk-Ausgabe\n\n" +
+                           portable +
+                           u"\n\nIhre Flugzeuge, die Vorgabe und die Fensterposition von "
+                           u"dort übernehmen? Die Datei dort bleibt, wie sie ist.\n\n"
+                           u"Nein: die mitgelieferten Einstellungen.",
+                       tools::AppTitle) &&
+           copyDelivered(portable, folder, path);
 }
 
 // The user's settings file of a system install, copied from the delivered
@@ -150,7 +148,7 @@ Text userSettingsFile() {
         return path;
     if (!exists(delivered))
         return delivered;
-    if (!takenOver(folder, path).empty())
+    if (takenOver(folder, path))
         return path;
     if (!copyDelivered(delivered, folder, path)) {
         System->messageBox(keys::IniFileName +

@@ -68,7 +68,9 @@ std::string withNonNumbersAsNull(const std::string& body) {
         }
         const bool starts = i == 0 || !isWordChar(body[i - 1]);
         const size_t at = (c == '-' || c == '+') ? i + 1 : i;
-        if (starts && at < body.size()) {
+        // Only a word that begins as "inf" or "nan" can be one of them.
+        const char first = at < body.size() ? body[at] : '\0';
+        if (starts && (first == 'i' || first == 'I' || first == 'n' || first == 'N')) {
             size_t end = at;
             while (end < body.size() && isWordChar(body[end]))
                 ++end;
@@ -86,20 +88,31 @@ std::string withNonNumbersAsNull(const std::string& body) {
     return out;
 }
 
-std::optional<double> numberOf(const std::string& body, const char* path) {
-    const nlohmann::json j = parsed(body);
+namespace {
+
+// The property's value in a parsed answer, if it is of that type.
+std::optional<double> numberIn(const nlohmann::json& j, const char* path) {
     const nlohmann::json* v = valueOf(j, path);
     if (!v || !v->is_number())
         return std::nullopt;
     return v->get<double>();
 }
 
-std::optional<bool> boolOf(const std::string& body, const char* path) {
-    const nlohmann::json j = parsed(body);
+std::optional<bool> boolIn(const nlohmann::json& j, const char* path) {
     const nlohmann::json* v = valueOf(j, path);
     if (!v || !v->is_boolean())
         return std::nullopt;
     return v->get<bool>();
+}
+
+} // namespace
+
+std::optional<double> numberOf(const std::string& body, const char* path) {
+    return numberIn(parsed(body), path);
+}
+
+std::optional<bool> boolOf(const std::string& body, const char* path) {
+    return boolIn(parsed(body), path);
 }
 
 std::string requestPath(const char* property) {
@@ -233,15 +246,16 @@ private:
 
     // One step's answer into the round; false when it is unreadable.
     bool read(Step step, const std::string& body) {
+        const nlohmann::json j = parsed(body); // once, for every value of the answer
         switch (step) {
         case Step::Altitude: {
-            const std::optional<double> h = numberOf(body, Altitude);
+            const std::optional<double> h = numberIn(j, Altitude);
             m_round.altitude = h.value_or(0);
             return h.has_value();
         }
         case Step::Velocities: {
-            const std::optional<double> gs = numberOf(body, GroundSpeed);
-            const std::optional<double> vs = numberOf(body, VerticalSpeed);
+            const std::optional<double> gs = numberIn(j, GroundSpeed);
+            const std::optional<double> vs = numberIn(j, VerticalSpeed);
             m_round.groundSpeed = gs.value_or(0);
             m_round.verticalSpeed = vs.value_or(0) * SecondsPerMinute; // from feet per second
             return gs && vs;
@@ -249,17 +263,17 @@ private:
         case Step::Route: {
             // The distance counts only while the route is active; an
             // unreadable one is none, and the round keeps the rest.
-            if (boolOf(body, RouteActive).value_or(false))
-                m_round.distance = numberOf(body, Distance);
+            if (boolIn(j, RouteActive).value_or(false))
+                m_round.distance = numberIn(j, Distance);
             return true;
         }
         case Step::Wind:
             // An unreadable wind is none: the round keeps the rest.
-            m_round.windFrom = numberOf(body, WindFrom);
-            m_round.windSpeed = numberOf(body, WindSpeed);
+            m_round.windFrom = numberIn(j, WindFrom);
+            m_round.windSpeed = numberIn(j, WindSpeed);
             return true;
         case Step::Track:
-            m_round.track = numberOf(body, Track);
+            m_round.track = numberIn(j, Track);
             return true;
         case Step::Pause:
             break;

@@ -300,7 +300,7 @@ bool SectionIndex::CaselessEqual::operator()(std::string_view a, std::string_vie
     return true;
 }
 
-bool SectionIndex::readOn(std::string_view bytes) {
+bool SectionIndex::readOn(std::string_view bytes, size_t& added) {
     size_t begin = 0, lineEnd = 0;
     std::string_view name;
     if (m_done || !nextHeader(bytes, m_from, begin, lineEnd, name)) {
@@ -308,14 +308,15 @@ bool SectionIndex::readOn(std::string_view bytes) {
         return false;
     }
     m_from = lineEnd;
+    added = std::string_view::npos;
     if (name.empty())
         return true; // a header without a name is none
-    const size_t i = m_headers.size();
-    m_headers.push_back({name, begin, lineEnd});
+    added = m_headers.size();
+    m_headers.push_back({name, lineEnd});
     if (hasNonAscii(name))
-        m_nonAscii.push_back(i);
+        m_nonAscii.push_back(added);
     else
-        m_firstAscii.emplace(name, i); // the first of a name wins
+        m_firstAscii.emplace(name, added); // the first of a name wins
     return true;
 }
 
@@ -341,22 +342,18 @@ bool SectionIndex::find(const File& file, const Name& section, size_t& body, siz
         end = endOf(bytes, i);
         return true;
     };
+    // Among the headers read so far; else reading on, the first that matches.
     if (section.isAscii) {
-        const std::string_view key = section.ascii;
-        if (const auto hit = m_firstAscii.find(key); hit != m_firstAscii.end())
+        if (const auto hit = m_firstAscii.find(section.ascii); hit != m_firstAscii.end())
             return found(hit->second);
-        while (readOn(bytes))
-            if (const auto hit = m_firstAscii.find(key); hit != m_firstAscii.end())
-                return found(hit->second);
-        return false;
+    } else {
+        for (size_t i : m_nonAscii)
+            if (sameName(m_headers[i].name, section, file))
+                return found(i);
     }
-    for (size_t i : m_nonAscii)
-        if (sameName(m_headers[i].name, section, file))
-            return found(i);
-    while (readOn(bytes))
-        if (!m_nonAscii.empty() && m_nonAscii.back() == m_headers.size() - 1 &&
-            sameName(m_headers.back().name, section, file))
-            return found(m_headers.size() - 1);
+    for (size_t added = 0; readOn(bytes, added);)
+        if (added != std::string_view::npos && sameName(m_headers[added].name, section, file))
+            return found(added);
     return false;
 }
 

@@ -55,9 +55,11 @@ public:
 private:
     struct Header {
         std::string_view name;
-        size_t begin, body; // the header line's start, and past its end
+        size_t body; // past the header line's end
     };
-    bool readOn(std::string_view bytes); // one more header; false at the end
+    // Reads the next header into the index: `added` its number, npos for a
+    // header without a name; false at the buffer's end.
+    bool readOn(std::string_view bytes, size_t& added);
     size_t endOf(std::string_view bytes, size_t i);
 
     // ASCII names compared and hashed without regard to case, as views of

@@ -195,14 +195,15 @@ void updatePauseBox() {
     const simlink::SourceRow* source = chosenSource();
     const bool lacking = source && !source->givesDistance && !typedDistance();
     Live& l = live();
-    if (lacking && l.pauseTip.empty())
-        l.pauseTip = ProfilForm->toolTip(u"p_anhalten");
     ProfilForm->setEnabled(u"p_anhalten", source && !lacking);
-    if (lacking)
+    // The tooltip only when that changes: every recomputation comes here,
+    // and a tooltip's update is a round trip to the tooltip window.
+    if (lacking && !l.pauseTip) {
+        l.pauseTip = ProfilForm->toolTip(u"p_anhalten");
         ProfilForm->setToolTip(u"p_anhalten", Text(source->name) + NoDistanceTip);
-    else if (!l.pauseTip.empty()) {
-        ProfilForm->setToolTip(u"p_anhalten", l.pauseTip);
-        l.pauseTip.clear();
+    } else if (!lacking && l.pauseTip) {
+        ProfilForm->setToolTip(u"p_anhalten", *l.pauseTip);
+        l.pauseTip.reset();
     }
 }
 

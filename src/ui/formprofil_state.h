@@ -32,7 +32,7 @@ struct Live {
     int todWarnSeconds = 60;
     bool todWarning = false;
     // p_anhalten's own tooltip while another says why it is disabled.
-    Text pauseTip;
+    std::optional<Text> pauseTip;
 };
 
 struct State : globals::WindowState {

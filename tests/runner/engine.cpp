@@ -494,11 +494,13 @@ void Run::execute(const Command& c) {
             check(c, "tooltip of " + part(args, 0), restAfter(1),
                   utf8(of(part(args, 0)).toolTip(text::fromUtf8(part(args, 0)))));
     };
-    const auto onExpectVisible = [&] {
+    // A control's yes-or-no property, named in the check as "NAME what".
+    const auto expectFlag = [&](const char* what, bool (Controls::*is)(const Text&) const) {
         if (has(c, part(args, 0)))
-            check(c, part(args, 0) + " visible", part(args, 1),
-                  of(part(args, 0)).isVisible(text::fromUtf8(part(args, 0))) ? "yes" : "no");
+            check(c, part(args, 0) + what, part(args, 1),
+                  (of(part(args, 0)).*is)(text::fromUtf8(part(args, 0))) ? "yes" : "no");
     };
+    const auto onExpectVisible = [&] { expectFlag(" visible", &Controls::isVisible); };
     const auto onCheck = [&] {
         if (has(c, part(args, 0)))
             m_driver->check(text::fromUtf8(part(args, 0)), part(args, 1) == "yes");
@@ -753,16 +755,8 @@ void Run::execute(const Command& c) {
         m_platform->sim.windSpeed = value(1);
         m_platform->sim.track = value(2);
     };
-    const auto onExpectEnabled = [&] {
-        if (has(c, part(args, 0)))
-            check(c, part(args, 0) + " enabled", part(args, 1),
-                  of(part(args, 0)).isEnabled(text::fromUtf8(part(args, 0))) ? "yes" : "no");
-    };
-    const auto onExpectAlert = [&] {
-        if (has(c, part(args, 0)))
-            check(c, part(args, 0) + " in the warning look", part(args, 1),
-                  of(part(args, 0)).isAlert(text::fromUtf8(part(args, 0))) ? "yes" : "no");
-    };
+    const auto onExpectEnabled = [&] { expectFlag(" enabled", &Controls::isEnabled); };
+    const auto onExpectAlert = [&] { expectFlag(" in the warning look", &Controls::isAlert); };
     const auto onSimSilent = [&] {
         m_platform->sim.answering = false;
         for (int i = 0; i < 7; ++i)
@@ -776,11 +770,7 @@ void Run::execute(const Command& c) {
     const auto onExpectPaused = [&] {
         check(c, "paused", r, m_platform->sim.paused ? "yes" : "no");
     };
-    const auto onExpectReadonly = [&] {
-        if (has(c, part(args, 0)))
-            check(c, part(args, 0) + " read-only", part(args, 1),
-                  of(part(args, 0)).isReadOnly(text::fromUtf8(part(args, 0))) ? "yes" : "no");
-    };
+    const auto onExpectReadonly = [&] { expectFlag(" read-only", &Controls::isReadOnly); };
     const std::pair<const char*, std::function<void()>> handlers[] = {
         {"source", onSource},
         {"sim", onSim},
