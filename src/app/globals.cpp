@@ -160,6 +160,23 @@ Text userSettingsFile() {
     return path;
 }
 
+// What a start did not take from the records of stopped writes: the user
+// learns of a foreign one (it stays, for him to look at) and of a stale one.
+void tellSkipped(const Text& path, const std::vector<UndoNote>& notes) {
+    for (const UndoNote& note : notes) {
+        const Text why =
+            note.reason == UndoSkip::NotOurs
+                ? u": Eine Sicherungskopie eines abgebrochenen Schreibvorgangs wurde nicht "
+                  u"verwendet: Sie stammt nicht von diesem Benutzer (anderer Besitzer, "
+                  u"fremde Schreibrechte oder ein Verweis). Sie bleibt liegen:\n\n"
+                : u": Ein abgebrochener Schreibvorgang wurde nicht zurückgenommen, denn die "
+                  u"Datei wurde seither geändert. Sie bleibt, wie sie ist; die veraltete "
+                  u"Sicherungskopie ist entfernt:\n\n";
+        System->messageBox(keys::IniFileName + why + note.record + u"\n\n" + path, tools::AppTitle,
+                           MessageIcon::None);
+    }
+}
+
 } // namespace
 
 Text Get_Inifile() {
@@ -179,7 +196,7 @@ Text Get_Inifile() {
             copyDelivered(tools::Add_AppPath(keys::DeliveredIniFileName), System->exeDir(), path);
         }
         // A write in place that was stopped is finished before the first read.
-        System->finishInterruptedWrite(path);
+        tellSkipped(path, System->finishInterruptedWrite(path));
         System->fileLength(path); // only whether the file exists matters
         if (!profile::readable(path)) {
             // Not the same as a file without [COMMON]: say what is wrong and where.

@@ -70,6 +70,15 @@ public:
     virtual ~FileHold() = default;
 };
 
+// Why a record of a stopped write was not used: it is not this program's
+// for this user (another owner, writable by others, a link), or the file
+// was changed after the write stopped (the record is stale and removed).
+enum class UndoSkip { NotOurs, FileChanged };
+struct UndoNote {
+    UndoSkip reason;
+    Text record;
+};
+
 // The live link's ways to a simulator. Each runs on the window's own event
 // loop: a call returns at once, and what comes back arrives later through
 // the callback given when it was opened, never after the transport is gone.
@@ -139,8 +148,9 @@ public:
     // moment. Nothing when it cannot be had in that time.
     virtual std::unique_ptr<FileHold> holdForWriting(const Text& path) = 0;
     // Puts back the old content of a file whose write in place was stopped
-    // (the program killed midway), before anything reads it.
-    virtual void finishInterruptedWrite(const Text& path) = 0;
+    // (the program killed midway), before anything reads it, while the file
+    // is as the write left it; the records it did not use, to be told.
+    virtual std::vector<UndoNote> finishInterruptedWrite(const Text& path) = 0;
 
     // Where the user's own settings go when the program folder is a system
     // install's: the user's configuration folder (~/.config on Linux,

@@ -22,9 +22,15 @@ namespace {
 std::wstring native(const Text& path) {
     return std::wstring(path.begin(), path.end());
 }
+Text fromNative(const std::wstring& path) {
+    return Text(path.begin(), path.end());
+}
 #else
 std::string native(const Text& path) {
     return text::toUtf8(path);
+}
+Text fromNative(const std::string& path) {
+    return text::fromFileName(path);
 }
 #endif
 
@@ -68,8 +74,11 @@ std::unique_ptr<FileHold> RecordingPlatform::holdForWriting(const Text& path) {
     return files::holdForWriting(native(path));
 }
 
-void RecordingPlatform::finishInterruptedWrite(const Text& path) {
-    files::finishInterruptedWrite(native(path));
+std::vector<UndoNote> RecordingPlatform::finishInterruptedWrite(const Text& path) {
+    std::vector<UndoNote> notes;
+    for (const files::UndoSkipped& s : files::finishInterruptedWrite(native(path)))
+        notes.push_back({s.reason, fromNative(s.record)});
+    return notes;
 }
 
 bool RecordingPlatform::makeDir(const Text& path) {

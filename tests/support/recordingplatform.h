@@ -93,7 +93,7 @@ public:
         return answer;
     }
     bool makeDir(const Text& path) override;
-    void finishInterruptedWrite(const Text& path) override;
+    std::vector<UndoNote> finishInterruptedWrite(const Text& path) override;
     numbers::NumberFormat numberFormat() const override { return format; }
     SettingsCodePage settingsCodePage() const override { return codePage; }
     double screenWidth() const override { return screenW; }

@@ -1,8 +1,9 @@
-// Two parts a script plays in processes of their own around a write in
-// place (tests/win32/kill_in_place.sh): another program holding the
-// settings file open, as an editor or a sync tool may, and the next start's
-// look for a write that was stopped.
+// Parts a script plays in processes of their own around a write in place
+// (tests/win32/kill_in_place.sh): another program holding the settings
+// file open, as an editor or a sync tool may, the next start's look for a
+// write that was stopped, and a second instance's write.
 #include "fixture.h"
+#include "settings/api.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +50,20 @@ TEST(InPlaceRole, Finish) {
         GTEST_SKIP() << "a start's role, run by kill_in_place.sh";
     RecordingPlatform platform;
     platform.finishInterruptedWrite(text::fromUtf8(path));
+}
+
+// GLIDWERK_WRITE_ONCE=path: a second instance that ran all along writes
+// once (its √ or its close), the position 7.
+TEST(InPlaceRole, WriteOnce) {
+    const char* path = std::getenv("GLIDWERK_WRITE_ONCE");
+    if (!path)
+        GTEST_SKIP() << "a second instance's role, run by kill_in_place.sh";
+    RecordingPlatform platform;
+    globals::reset(nullptr, &platform);
+    EXPECT_EQ(
+        api::API_WriteProfileString(text::fromUtf8(path), u"COMMON", u"WindowPositionX", u"7"),
+        api::True);
+    globals::reset(nullptr, nullptr);
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Kills a Windows writer of a 2 MB settings file under Wine while it writes
 # the file in place (another program holds it open, so it cannot be
-# replaced), twenty times: after each kill the next start's first step puts
-# the old content back where the write was stopped, and the file is whole,
-# the old content or the new.
+# replaced), twenty times. After each kill comes either the next start
+# (NEXT=start) or the write of a second instance that ran all along
+# (NEXT=write): its first step puts the old content back where the write
+# was stopped, and the file is whole, the old content or the new, with the
+# second instance's value in.
 #
-# Usage: kill_in_place.sh WINE UNIT_EXE   (WINEPREFIX as the caller set it)
+# Usage: kill_in_place.sh WINE UNIT_EXE start|write   (WINEPREFIX as the caller set it)
 set -euo pipefail
 wine=$1
 exe=$2
+next=${3:-start}
 work=$(mktemp -d)
 holder=""
 cleanup() {
@@ -33,11 +36,21 @@ for round in $(seq 20); do
     writer=$!
     # Killed while its write in place runs: the record of the old content
     # stands exactly that long.
-    for _ in $(seq 2000); do [ -e "$record" ] && break; sleep 0.005; done
+    for _ in $(seq 4000); do [ -e "$record" ] && break; sleep 0.005; done
+    # At once or a few milliseconds into the write.
+    sleep "0.00$((round % 5))"
     [ ! -e "$record" ] || stopped=$((stopped + 1))
     kill -9 "$writer" 2>/dev/null || true
     wait "$writer" 2>/dev/null || true
-    GLIDWERK_FINISH="Z:$ini" WINEDEBUG=-all "$wine" "$exe" --gtest_filter=InPlaceRole.Finish >/dev/null 2>&1
+    if [ "$next" = start ]; then
+        GLIDWERK_FINISH="Z:$ini" WINEDEBUG=-all "$wine" "$exe" --gtest_filter=InPlaceRole.Finish >/dev/null 2>&1
+    else
+        GLIDWERK_WRITE_ONCE="Z:$ini" WINEDEBUG=-all "$wine" "$exe" --gtest_filter=InPlaceRole.WriteOnce >/dev/null 2>&1
+        if ! grep -q $'^WindowPositionX=7\r$' "$ini"; then
+            echo "FAIL: after kill $round the second instance's write is not in the file" >&2
+            exit 1
+        fi
+    fi
     if ! normal "$ini" | cmp -s - "$work/want"; then
         echo "FAIL: after kill $round (in a write in place: $stopped so far) the settings file is not whole" >&2
         exit 1
@@ -48,4 +61,4 @@ for round in $(seq 20); do
     fi
 done
 [ "$stopped" -gt 0 ] || { echo "FAIL: no kill landed in a write in place" >&2; exit 1; }
-echo "20 kills, $stopped of them in a write in place, the file always whole afterwards"
+echo "20 kills, $stopped of them in a write in place, the file always whole after the $next"

@@ -1,5 +1,7 @@
 #include "shell/posix/posixfiles.h"
 
+#include "base/undorecord.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -111,6 +113,45 @@ bool copyAttributes(int from, int to) {
     return true;
 }
 
+// The open file from its start into `bytes`, left as it is where it fails.
+ReadResult readFd(int fd, std::string& bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        return ReadResult::Unreadable;
+    // Straight into the caller's string, grown when the file grew since
+    // fstat; a caller that keeps its string between reads keeps its memory,
+    // and it is not cleared first, so that it is not filled with zeros
+    // before every read.
+    if (bytes.size() < static_cast<size_t>(st.st_size) + 1)
+        bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, &bytes[used], bytes.size() - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return ReadResult::Unreadable;
+        }
+        if (n == 0)
+            break;
+        used += static_cast<size_t>(n);
+    }
+    bytes.resize(used);
+    return ReadResult::Ok;
+}
+
+// What readWhole does, leaving `bytes` as it is where it fails.
+ReadResult readInto(const std::string& path, std::string& bytes) {
+    if (path.empty())
+        return ReadResult::Missing;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
+    return readFd(fd.get(), bytes);
+}
+
 enum class Outcome { Written, Failed, CannotKeep };
 
 // The copies a killed write left beside the file (ours: ".glidwerk-" and
@@ -220,9 +261,11 @@ std::string undoElsewhere(const std::string& target) {
     return folder + name;
 }
 
-// The record's first line names the file it belongs to; the old bytes follow.
-std::string undoHeader(const std::string& target) {
-    return "glidwerk undo " + target + "\n";
+// A part of a record that a kill left; another user's is not ours to remove.
+void removeOwnPart(const std::string& part) {
+    struct stat st {};
+    if (::lstat(part.c_str(), &st) == 0 && st.st_uid == ::geteuid())
+        ::unlink(part.c_str());
 }
 
 bool syncFolder(const std::string& folder) {
@@ -231,16 +274,19 @@ bool syncFolder(const std::string& folder) {
 }
 
 // The record made whole first (a part renamed into place), so that a record
-// that exists is always complete.
-bool writeUndo(const std::string& undo, const std::string& target, std::string_view old) {
+// that exists is always complete. Made new and private: a name someone else
+// holds is not taken over.
+bool writeUndo(const std::string& undo, const std::string& target, std::string_view old,
+               std::string_view bytes) {
     const std::string part = undo + ".part";
-    ::unlink(part.c_str());
+    removeOwnPart(part);
     Fd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0)
         return false;
-    const std::string header = undoHeader(target);
-    const bool ok = writeAll(fd.get(), header, 0) &&
-                    writeAll(fd.get(), old, static_cast<off_t>(header.size())) &&
+    const std::string header = undo::header(target, old.size(), bytes.size());
+    const off_t oldAt = static_cast<off_t>(header.size());
+    const bool ok = writeAll(fd.get(), header, 0) && writeAll(fd.get(), old, oldAt) &&
+                    writeAll(fd.get(), bytes, oldAt + static_cast<off_t>(old.size())) &&
                     ::fsync(fd.get()) == 0 && fd.close() &&
                     ::rename(part.c_str(), undo.c_str()) == 0;
     if (!ok) {
@@ -263,27 +309,59 @@ bool overwrite(int fd, std::string_view bytes, off_t oldSize) {
     return writeAll(fd, bytes, 0) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
 }
 
+// A record is used only when this program made it for this user: a
+// regular file of one name, owned by the user or by the settings file's
+// owner, that no one else may write. Another user who may make files in
+// the folder could otherwise choose the settings file's next content.
+bool ownRecord(int fd, const std::string& target) {
+    struct stat st {};
+    struct stat file {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        (st.st_mode & 022) != 0)
+        return false;
+    return st.st_uid == ::geteuid() ||
+           (::stat(target.c_str(), &file) == 0 && st.st_uid == file.st_uid);
+}
+
 // A record left by a write that was stopped: its old content goes back
-// into the file, then the record goes. Called under the hold.
-void restoreInterrupted(const std::string& target) {
+// into the file while the file is as the stopped write left it, then the
+// record goes. Called under the hold, before anything reads the file.
+std::vector<UndoSkipped> restoreInterrupted(const std::string& target) {
+    std::vector<UndoSkipped> skipped;
     for (const std::string& undo : {undoBeside(target), undoElsewhere(target)}) {
         if (undo.empty())
             continue;
-        ::unlink((undo + ".part").c_str()); // an unfinished record: the file was not touched
-        std::string record;
-        if (readWhole(undo, record) != ReadResult::Ok)
+        removeOwnPart(undo + ".part"); // an unfinished record: the file was not touched
+        Fd fd(::open(undo.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() < 0) {
+            if (errno == ELOOP)
+                skipped.push_back({UndoSkip::NotOurs, undo}); // a link planted under our name
             continue;
-        const std::string header = undoHeader(target);
-        if (record.compare(0, header.size(), header) != 0)
-            continue; // another file's
-        Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        struct stat st {};
-        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 ||
-            !overwrite(fd.get(), std::string_view(record).substr(header.size()), st.st_size))
-            continue; // kept for the next start
+        }
+        if (!ownRecord(fd.get(), target)) {
+            skipped.push_back({UndoSkip::NotOurs, undo});
+            continue;
+        }
+        std::string bytes;
+        std::string file;
+        if (readFd(fd.get(), bytes) != ReadResult::Ok)
+            continue;
+        const std::optional<undo::Record> record = undo::parse(bytes, target);
+        if (!record || readWhole(target, file) != ReadResult::Ok)
+            continue; // another file's, or nothing to put it into: kept for the next start
+        const undo::State state = undo::stateOf(*record, file);
+        if (state == undo::State::Interrupted) {
+            Fd out(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+            if (out.get() < 0 ||
+                !overwrite(out.get(), record->old, static_cast<off_t>(file.size())))
+                continue; // kept for the next start
+        } else if (state == undo::State::Changed) {
+            skipped.push_back({UndoSkip::FileChanged, undo});
+        }
         ::unlink(undo.c_str());
         syncFolder(dirOf(undo));
     }
+    return skipped;
 }
 
 // Rewrites the file where it stands, safe against a kill as a database
@@ -296,9 +374,9 @@ bool rewriteInPlace(const std::string& target, std::string_view bytes) {
     if (readWhole(target, old) != ReadResult::Ok)
         return false;
     std::string undo = undoBeside(target);
-    if (!writeUndo(undo, target, old)) {
+    if (!writeUndo(undo, target, old, bytes)) {
         undo = undoElsewhere(target);
-        if (undo.empty() || !writeUndo(undo, target, old))
+        if (undo.empty() || !writeUndo(undo, target, old, bytes))
             return false; // no safe way: the file stays as it was
     }
     Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
@@ -315,44 +393,6 @@ bool rewriteInPlace(const std::string& target, std::string_view bytes) {
     ::unlink(undo.c_str());
     syncFolder(dirOf(undo));
     return true;
-}
-
-} // namespace
-
-namespace {
-
-// What readWhole does, leaving `bytes` as it is where it fails.
-ReadResult readInto(const std::string& path, std::string& bytes) {
-    if (path.empty())
-        return ReadResult::Missing;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
-        return ReadResult::Unreadable;
-    // Straight into the caller's string, grown when the file grew since
-    // fstat; a caller that keeps its string between reads keeps its memory,
-    // and it is not cleared first, so that it is not filled with zeros
-    // before every read.
-    if (bytes.size() < static_cast<size_t>(st.st_size) + 1)
-        bytes.resize(static_cast<size_t>(st.st_size) + 1);
-    size_t used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd.get(), &bytes[used], bytes.size() - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return ReadResult::Unreadable;
-        }
-        if (n == 0)
-            break;
-        used += static_cast<size_t>(n);
-    }
-    bytes.resize(used);
-    return ReadResult::Ok;
 }
 
 } // namespace
@@ -433,15 +473,13 @@ int openLockFile(const std::string& folder) {
     return ::open((locks + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-} // namespace
-
 // The hold is on the folder of the file a write goes to, as the system
 // resolves it (a link to the file, a linked folder): every way to the file
 // meets at one lock, and it survives the replace, which makes a new file.
 // A folder that cannot be opened is held by a lock file of the user's named
 // from its real path. Waits about a second for another holder; no hold at
 // all (the system refuses the lock) is none, and the write is not made.
-std::unique_ptr<FileHold> holdForWriting(const std::string& path) {
+std::unique_ptr<FileHold> lockFolderOf(const std::string& path) {
     std::string folder = dirOf(resolve(path));
     char real[PATH_MAX];
     if (::realpath(folder.c_str(), real))
@@ -462,16 +500,40 @@ std::unique_ptr<FileHold> holdForWriting(const std::string& path) {
     return nullptr;
 }
 
-void finishInterruptedWrite(const std::string& path) {
-    const std::string target = resolve(path);
-    struct stat st {};
-    const std::string elsewhere = undoElsewhere(target);
-    if (::lstat(undoBeside(target).c_str(), &st) != 0 &&
-        (elsewhere.empty() || ::lstat(elsewhere.c_str(), &st) != 0))
-        return; // the usual case: two looks, nothing to do
-    const std::unique_ptr<FileHold> hold = holdForWriting(path);
+} // namespace
+
+// Whoever holds the file reads it next: a write another instance had begun
+// and was killed in is undone first, or the reader would build its write on
+// the torn content.
+std::unique_ptr<FileHold> holdForWriting(const std::string& path) {
+    std::unique_ptr<FileHold> hold = lockFolderOf(path);
     if (hold)
-        restoreInterrupted(target);
+        restoreInterrupted(resolve(path));
+    return hold;
+}
+
+std::vector<UndoSkipped> finishInterruptedWrite(const std::string& path) {
+    const std::string target = resolve(path);
+    bool found = false;
+    for (const std::string& undo : {undoBeside(target), undoElsewhere(target)}) {
+        struct stat st {};
+        found = found || (!undo.empty() && (::lstat(undo.c_str(), &st) == 0 ||
+                                            ::lstat((undo + ".part").c_str(), &st) == 0));
+    }
+    if (!found)
+        return {}; // the usual case: four looks, nothing to do
+    // The hold finishes what it finds only for its own use; here the
+    // records it could not use are reported.
+    const std::unique_ptr<FileHold> hold = lockFolderOf(path);
+    return hold ? restoreInterrupted(target) : std::vector<UndoSkipped>{};
+}
+
+std::string undoRecordBeside(const std::string& path) {
+    return undoBeside(resolve(path));
+}
+
+std::string undoRecordName(const std::string& path) {
+    return resolve(path);
 }
 
 bool makeFolders(const std::string& path) {

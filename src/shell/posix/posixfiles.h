@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace files {
 
@@ -24,13 +25,26 @@ bool writeWhole(const std::string& path, std::string_view bytes);
 
 // An exclusive hold among writers of the file: a lock on its folder (the
 // file itself is replaced by each write, so a lock on it would not last).
-// Waits about a second for another holder; nothing after that.
+// Waits about a second for another holder; nothing after that. A write in
+// place another instance was killed in is finished before it returns.
 std::unique_ptr<FileHold> holdForWriting(const std::string& path);
 
 // A write in place that was stopped (the program killed) left a record of
-// the old content: it goes back into the file, under the hold. Nothing to
-// do, the usual case, costs two looks for the record.
-void finishInterruptedWrite(const std::string& path);
+// the old content: it goes back into the file, under the hold, while the
+// file is as the write left it. Returns the records it did not use: another
+// user's, or one the file has changed since (that one is removed). Nothing
+// to do, the usual case, costs four looks.
+struct UndoSkipped {
+    UndoSkip reason;
+    std::string record;
+};
+std::vector<UndoSkipped> finishInterruptedWrite(const std::string& path);
+
+// Where a write in place of `path` keeps its record when the folder takes
+// it, and the name the record's first line gives the file: for tests that
+// plant one.
+std::string undoRecordBeside(const std::string& path);
+std::string undoRecordName(const std::string& path);
 
 // Makes the folder and any missing parents, private to the user (0700, as
 // the user's configuration folders are); true when it is a folder afterwards.

@@ -156,8 +156,11 @@ bool QtPlatform::makeDir(const Text& path) {
     return files::makeFolders(nativePath(path));
 }
 
-void QtPlatform::finishInterruptedWrite(const Text& path) {
-    files::finishInterruptedWrite(nativePath(path));
+std::vector<UndoNote> QtPlatform::finishInterruptedWrite(const Text& path) {
+    std::vector<UndoNote> notes;
+    for (const files::UndoSkipped& s : files::finishInterruptedWrite(nativePath(path)))
+        notes.push_back({s.reason, text::fromFileName(s.record)});
+    return notes;
 }
 
 numbers::NumberFormat QtPlatform::numberFormat() const {

@@ -25,7 +25,7 @@ public:
     std::unique_ptr<FileHold> holdForWriting(const Text& path) override;
     Text userConfigDir() const override;
     bool makeDir(const Text& path) override;
-    void finishInterruptedWrite(const Text& path) override;
+    std::vector<UndoNote> finishInterruptedWrite(const Text& path) override;
     numbers::NumberFormat numberFormat() const override;
     SettingsCodePage settingsCodePage() const override;
     double screenWidth() const override;

@@ -1,8 +1,12 @@
 #include "shell/win32/win32files.h"
 
+#include "base/undorecord.h"
+
+#include <aclapi.h>
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace files {
@@ -168,25 +172,77 @@ std::wstring undoElsewhere(const std::wstring& path) {
         return {};
     return std::wstring(temp, n) + L"glidwerk-undo-" + pathHash(fullPath(path));
 }
-std::string undoHeader(const std::wstring& path) {
-    std::string header = "glidwerk undo ";
+// The record names its file by the hash of its full path.
+std::string undoName(const std::wstring& path) {
+    std::string name;
     for (wchar_t c : pathHash(fullPath(path))) // hex digits
-        header.push_back(static_cast<char>(c));
-    return header + "\n";
+        name.push_back(static_cast<char>(c));
+    return name;
 }
 
+// The security identifier of the user this program runs as.
+std::vector<BYTE> userSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD needed = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    std::vector<BYTE> sid;
+    if (needed > 0 && GetTokenInformation(token, TokenUser, info.data(), needed, &needed)) {
+        PSID user = reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid;
+        const BYTE* bytes = static_cast<const BYTE*>(user);
+        sid.assign(bytes, bytes + GetLengthSid(user));
+    }
+    CloseHandle(token);
+    return sid;
+}
+
+// A security descriptor that gives a new file to the user alone, none of
+// the folder's inherited rights with it.
+class UserOnly {
+public:
+    UserOnly() : m_sid(userSid()) {
+        const DWORD size =
+            static_cast<DWORD>(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + m_sid.size());
+        m_acl.resize(size);
+        PACL acl = reinterpret_cast<PACL>(m_acl.data());
+        m_ok = !m_sid.empty() && InitializeAcl(acl, size, ACL_REVISION) &&
+               AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, m_sid.data()) &&
+               InitializeSecurityDescriptor(&m_sd, SECURITY_DESCRIPTOR_REVISION) &&
+               SetSecurityDescriptorDacl(&m_sd, TRUE, acl, FALSE) &&
+               SetSecurityDescriptorControl(&m_sd, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+        m_attributes.nLength = sizeof m_attributes;
+        m_attributes.lpSecurityDescriptor = &m_sd;
+        m_attributes.bInheritHandle = FALSE;
+    }
+    UserOnly(const UserOnly&) = delete;
+    UserOnly& operator=(const UserOnly&) = delete;
+    SECURITY_ATTRIBUTES* attributes() { return m_ok ? &m_attributes : nullptr; }
+
+private:
+    std::vector<BYTE> m_sid;
+    std::vector<BYTE> m_acl;
+    SECURITY_DESCRIPTOR m_sd{};
+    SECURITY_ATTRIBUTES m_attributes{};
+    bool m_ok = false;
+};
+
 // The record made whole first (a part moved into place), so that a record
-// that exists is always complete.
-bool writeUndo(const std::wstring& undo, const std::wstring& path, std::string_view old) {
+// that exists is always complete; made new and the user's alone.
+bool writeUndo(const std::wstring& undo, const std::wstring& path, std::string_view old,
+               std::string_view bytes) {
     const std::wstring part = undo + L".part";
     DeleteFileW(part.c_str());
-    Handle h(CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN,
-                         nullptr));
+    UserOnly security;
+    Handle h(CreateFileW(part.c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
+                         FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (!h.valid())
         return false;
     const bool ok =
-        writeAll(h.get(), undoHeader(path)) && writeAll(h.get(), old) &&
-        FlushFileBuffers(h.get()) && h.close() &&
+        writeAll(h.get(), undo::header(undoName(path), old.size(), bytes.size())) &&
+        writeAll(h.get(), old) && writeAll(h.get(), bytes) && FlushFileBuffers(h.get()) &&
+        h.close() &&
         MoveFileExW(part.c_str(), undo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok) {
         h.close(); // an open file cannot be deleted
@@ -195,22 +251,111 @@ bool writeUndo(const std::wstring& undo, const std::wstring& path, std::string_v
     return ok;
 }
 
+bool sameSid(PSID a, const std::vector<BYTE>& b) {
+    return a && !b.empty() && IsValidSid(a) && EqualSid(a, const_cast<BYTE*>(b.data()));
+}
+
+std::vector<BYTE> ownerOf(const std::wstring& path) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    std::vector<BYTE> sid;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                              nullptr, nullptr, nullptr, &sd) == ERROR_SUCCESS &&
+        owner && IsValidSid(owner)) {
+        const BYTE* bytes = static_cast<const BYTE*>(owner);
+        sid.assign(bytes, bytes + GetLengthSid(owner));
+    }
+    LocalFree(sd);
+    return sid;
+}
+
+// Whether an allowed entry of `acl` lets anyone but the trusted change the file.
+bool othersMayWrite(PACL acl, const std::vector<std::vector<BYTE>>& trusted) {
+    if (!acl)
+        return true; // no list at all: everyone may
+    constexpr DWORD Changing = FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER |
+                               DELETE | GENERIC_WRITE | GENERIC_ALL;
+    for (DWORD i = 0; i < acl->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(acl, i, &entry))
+            return true;
+        const auto* ace = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        if (ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE || !(ace->Mask & Changing))
+            continue;
+        PSID who = const_cast<DWORD*>(&ace->SidStart);
+        if (std::none_of(trusted.begin(), trusted.end(),
+                         [&](const std::vector<BYTE>& sid) { return sameSid(who, sid); }))
+            return true;
+    }
+    return false;
+}
+
+std::vector<BYTE> wellKnown(WELL_KNOWN_SID_TYPE type) {
+    std::vector<BYTE> sid(SECURITY_MAX_SID_SIZE);
+    DWORD size = static_cast<DWORD>(sid.size());
+    if (!CreateWellKnownSid(type, nullptr, sid.data(), &size))
+        return {};
+    sid.resize(size);
+    return sid;
+}
+
+// A record is used only when this program made it for this user: a file
+// of one name, no link, owned by the user or by the settings file's owner,
+// that no one else may change. Another user who may make files in the
+// folder could otherwise choose the settings file's next content.
+bool ownRecord(HANDLE h, const std::wstring& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info) || info.nNumberOfLinks != 1 ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                        &owner, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+        return false;
+    const std::vector<BYTE> user = userSid();
+    const std::vector<BYTE> fileOwner = ownerOf(path);
+    const bool owned = sameSid(owner, user) || sameSid(owner, fileOwner);
+    const bool closed = !othersMayWrite(dacl, {user, fileOwner, wellKnown(WinLocalSystemSid),
+                                               wellKnown(WinBuiltinAdministratorsSid)});
+    LocalFree(sd);
+    return owned && closed;
+}
+
 // A record left by a write that was stopped: its old content goes back
-// into the file, then the record goes. Called under the hold.
-void restoreInterrupted(const std::wstring& path) {
+// into the file while the file is as the stopped write left it, then the
+// record goes. Called under the hold, before anything reads the file.
+std::vector<UndoSkipped> restoreInterrupted(const std::wstring& path) {
+    std::vector<UndoSkipped> skipped;
     for (const std::wstring& undo : {undoBeside(path), undoElsewhere(path)}) {
         if (undo.empty())
             continue;
         DeleteFileW((undo + L".part").c_str()); // unfinished: the file was not touched
-        std::string record;
-        if (readWhole(undo, record) != ReadResult::Ok)
+        Handle h(CreateFileW(undo.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!h.valid())
             continue;
-        const std::string header = undoHeader(path);
-        if (record.compare(0, header.size(), header) != 0)
-            continue; // another file's
-        if (overwrite(path, std::string_view(record).substr(header.size())))
-            DeleteFileW(undo.c_str());
+        if (!ownRecord(h.get(), path)) {
+            skipped.push_back({UndoSkip::NotOurs, undo});
+            continue;
+        }
+        h.close();
+        std::string bytes;
+        std::string file;
+        if (readWhole(undo, bytes) != ReadResult::Ok)
+            continue;
+        const std::optional<undo::Record> record = undo::parse(bytes, undoName(path));
+        if (!record || readWhole(path, file) != ReadResult::Ok)
+            continue; // another file's, or nothing to put it into: kept for the next start
+        const undo::State state = undo::stateOf(*record, file);
+        if (state == undo::State::Interrupted && !overwrite(path, record->old))
+            continue; // kept for the next start
+        if (state == undo::State::Changed)
+            skipped.push_back({UndoSkip::FileChanged, undo});
+        DeleteFileW(undo.c_str());
     }
+    return skipped;
 }
 
 // Rewrites the file where it stands, safe against a kill: the old content
@@ -222,9 +367,9 @@ bool writeInPlace(const std::wstring& path, std::string_view bytes) {
     if (readWhole(path, old) != ReadResult::Ok)
         return false;
     std::wstring undo = undoBeside(path);
-    if (!writeUndo(undo, path, old)) {
+    if (!writeUndo(undo, path, old, bytes)) {
         undo = undoElsewhere(path);
-        if (undo.empty() || !writeUndo(undo, path, old))
+        if (undo.empty() || !writeUndo(undo, path, old, bytes))
             return false; // no safe way: the file stays as it was
     }
     if (!overwrite(path, bytes)) {
@@ -236,15 +381,6 @@ bool writeInPlace(const std::wstring& path, std::string_view bytes) {
 }
 
 } // namespace
-
-void finishInterruptedWrite(const std::wstring& path) {
-    const std::wstring elsewhere = undoElsewhere(path);
-    if (GetFileAttributesW(undoBeside(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
-        (elsewhere.empty() || GetFileAttributesW(elsewhere.c_str()) == INVALID_FILE_ATTRIBUTES))
-        return; // the usual case: two looks, nothing to do
-    if (const std::unique_ptr<FileHold> hold = holdForWriting(path))
-        restoreInterrupted(path);
-}
 
 namespace {
 
@@ -436,9 +572,7 @@ bool lockAcrossPrefixes(const std::wstring& path, DWORD deadline, HANDLE& locked
     return false;
 }
 
-} // namespace
-
-std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
+std::unique_ptr<FileHold> lockFile(const std::wstring& path) {
     const DWORD deadline = GetTickCount() + 1000;
     // The name is a hash of the file's path as the system resolves it (drive
     // letters of one folder, short names, links), in lower case as the file
@@ -464,6 +598,41 @@ std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
         return nullptr;
     }
     return std::make_unique<MutexHold>(mutex, locked);
+}
+
+} // namespace
+
+// Whoever holds the file reads it next: a write another instance had begun
+// and was killed in is undone first, or the reader would build its write on
+// the torn content.
+std::unique_ptr<FileHold> holdForWriting(const std::wstring& path) {
+    std::unique_ptr<FileHold> hold = lockFile(path);
+    if (hold)
+        restoreInterrupted(path);
+    return hold;
+}
+
+std::vector<UndoSkipped> finishInterruptedWrite(const std::wstring& path) {
+    bool found = false;
+    for (const std::wstring& undo : {undoBeside(path), undoElsewhere(path)})
+        found =
+            found || (!undo.empty() &&
+                      (GetFileAttributesW(undo.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                       GetFileAttributesW((undo + L".part").c_str()) != INVALID_FILE_ATTRIBUTES));
+    if (!found)
+        return {}; // the usual case: four looks, nothing to do
+    // The hold finishes what it finds only for its own use; here the
+    // records it could not use are reported.
+    const std::unique_ptr<FileHold> hold = lockFile(path);
+    return hold ? restoreInterrupted(path) : std::vector<UndoSkipped>{};
+}
+
+std::wstring undoRecordBeside(const std::wstring& path) {
+    return undoBeside(path);
+}
+
+std::string undoRecordName(const std::wstring& path) {
+    return undoName(path);
 }
 
 bool makeFolders(const std::wstring& path) {

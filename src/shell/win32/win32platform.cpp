@@ -353,8 +353,11 @@ bool Win32Platform::makeDir(const Text& path) {
     return files::makeFolders(wide(path));
 }
 
-void Win32Platform::finishInterruptedWrite(const Text& path) {
-    files::finishInterruptedWrite(wide(path));
+std::vector<UndoNote> Win32Platform::finishInterruptedWrite(const Text& path) {
+    std::vector<UndoNote> notes;
+    for (const files::UndoSkipped& s : files::finishInterruptedWrite(wide(path)))
+        notes.push_back({s.reason, fromWide(s.record)});
+    return notes;
 }
 
 numbers::NumberFormat Win32Platform::numberFormat() const {
