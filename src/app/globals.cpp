@@ -209,7 +209,7 @@ Text Get_Inifile() {
     } catch (const err::Error& e) {
         tools::detail::CurrentError current(e.number);
         // A missing file is named below the text too: a title bar may cut it.
-        if (e.number == err::FileNotFound && !path.empty())
+        if ((e.number == err::FileNotFound || e.number == err::LinkLoop) && !path.empty())
             tools::ShowError(u"Get_Inifile: " + path, path);
         else
             tools::ShowError(u"Get_Inifile: " + path);

@@ -34,6 +34,8 @@ Text description(int number) {
         return u"Kein Programm zum Öffnen der Datei gefunden";
     case OpenerFailed:
         return u"Das Programm zum Öffnen der Datei meldet einen Fehler";
+    case LinkLoop:
+        return u"Die Datei ist ein Verweis, der auf sich selbst zurückführt";
     default:
         return u"Anwendungs- oder objektdefinierter Fehler";
     }

@@ -17,6 +17,7 @@ enum Number : int {
     InvalidPropertyValue = 380, // a control refuses a value outside its range
     NoOpener = 1001,            // no program to open a document with
     OpenerFailed = 1002,        // the program that opens documents reported a failure
+    LinkLoop = 1003,            // a link that leads back to itself: there is no file
 };
 
 // Thrown by a procedure's body; caught by the trap of the nearest procedure that has one.

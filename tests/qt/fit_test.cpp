@@ -162,6 +162,42 @@ TEST(FitProfil, TheWindowAndItsCaptionsFit) {
     }
 }
 
+// The live link's status keeps to the two lines of its box, however long
+// the address: broken inside it where it must be, cut in the middle where
+// even that takes three, never at the address's end; the window reports
+// the whole text.
+TEST(FitProfil, TheLinksStatusStaysInItsTwoLines) {
+    QtWindow profil(layout::formProfil(), layout::formProfilWiring());
+    auto* label = qobject_cast<QLabel*>(profil.control(QStringLiteral("p_simstatus")));
+    ASSERT_NE(label, nullptr);
+    const int room = label->contentsRect().height() / label->fontMetrics().lineSpacing();
+    ASSERT_EQ(room, 2);
+    const char* statuses[] = {
+        "FlightGear: unverständliche Antwort von 127.0.0.1:5500",
+        "FlightGear: unverständliche Antwort von [2001:db8:85a3:8d3:1319:8a2e:370:7348]:5500",
+        "FlightGear: keine Verbindung zu flugsimulator-im-arbeitszimmer.heimnetz.example.org:5500",
+        "X-Plane: 35000 ft, GS 453 kt, -2500 ft/min; Restentfernung gekoppelt; angehalten am TOD",
+        "FlightGear: verbinde mit "
+        "ein-sehr-langer-rechnername-ohne-jede-luecke-der-in-keine-zwei-zeilen-passt-und-noch-"
+        "weiter-geht.example.org:5500 …",
+    };
+    for (const char* status : statuses) {
+        SCOPED_TRACE(status);
+        const Text whole = text::fromUtf8(status);
+        profil.setText(u"p_simstatus", whole);
+        EXPECT_EQ(profil.text(u"p_simstatus"), whole);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), room);
+        for (const QString& line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width())
+                << line.toStdString();
+        const QString joined = lines.join(QString());
+        EXPECT_TRUE(joined.startsWith(QString::fromUtf8(status).section(QLatin1Char(' '), 0, 0)));
+        const QString end = QString::fromUtf8(status).right(6);
+        EXPECT_TRUE(joined.endsWith(end)) << joined.toStdString();
+    }
+}
+
 // The widest cells of the result stay inside their columns: the TAB stops
 // keep the table lined up.
 TEST(FitProfil, TheResultsColumnsHoldTheirWidestCells) {

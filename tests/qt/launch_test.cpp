@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 class Launch : public ::testing::TestWithParam<const char*> {
@@ -94,6 +96,25 @@ TEST_F(Launch, AMissingFileAMissingOpenerAndAFailingOneAreSaid) {
     failing.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(launchError(file), err::OpenerFailed);
     EXPECT_NE(text::toUtf8(err::description(err::OpenerFailed)), "Datei nicht gefunden");
+}
+
+// A link that leads back to itself (or through another back to itself) is
+// no missing file: the settings file's check and the opener say what it is.
+TEST_F(Launch, ALinkToItselfIsSaidAsSuch) {
+    const QByteArray loop = QFile::encodeName(dir.filePath(QStringLiteral("glidwerk.ini")));
+    const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("zweiter.ini")));
+    ASSERT_EQ(::symlink(other.constData(), loop.constData()), 0);
+    ASSERT_EQ(::symlink(loop.constData(), other.constData()), 0);
+    QtPlatform platform;
+    int number = 0;
+    try {
+        platform.fileLength(fromQt(QFile::decodeName(loop)));
+    } catch (const err::Error& e) {
+        number = e.number;
+    }
+    EXPECT_EQ(number, err::LinkLoop);
+    EXPECT_EQ(launchError(QFile::decodeName(loop)), err::LinkLoop);
+    EXPECT_NE(err::description(err::LinkLoop).find(u"auf sich selbst"), Text::npos);
 }
 
 } // namespace

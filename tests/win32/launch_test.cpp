@@ -8,7 +8,9 @@
 #include "shell/win32/win32platform.h"
 #include "shell/win32/wtext.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <windows.h>
@@ -93,6 +95,39 @@ protected:
     std::string folder;
     std::string log;
 };
+
+// A link that leads back to itself, through another, is no missing file:
+// the settings file's check and the opener say what it is.
+// Wine makes no links (its CreateSymbolicLinkW does nothing): there the
+// test is handed a loop made on the Unix side, in GLIDWERK_LOOP.
+TEST(LinkLoop, IsSaidAsSuch) {
+    TempDir dir;
+    std::wstring loop = wide(dir.filePath("glidwerk.ini"));
+    const std::wstring other = wide(dir.filePath("zweiter.ini"));
+    const char* made = std::getenv("GLIDWERK_LOOP");
+    if (made) {
+        loop = wide(made);
+    } else {
+        CreateSymbolicLinkW(loop.c_str(), other.c_str(), 0);
+        CreateSymbolicLinkW(other.c_str(), loop.c_str(), 0);
+        WIN32_FIND_DATAW found{};
+        HANDLE find = FindFirstFileW(loop.c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            GTEST_SKIP() << "no links made here";
+        FindClose(find);
+    }
+    Win32Platform platform;
+    auto numberOf = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const err::Error& e) {
+            return e.number;
+        }
+        return 0;
+    };
+    EXPECT_EQ(numberOf([&] { platform.fileLength(fromWide(loop)); }), err::LinkLoop);
+    EXPECT_EQ(numberOf([&] { platform.launch(u"start", fromWide(loop), 1); }), err::LinkLoop);
+}
 
 // Wine expands environment strings in every path handed to ShellExecuteEx,
 // with or without SEE_MASK_DOENVSUBST; Windows does so only when asked.

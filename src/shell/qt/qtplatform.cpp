@@ -1,5 +1,7 @@
 #include "shell/qt/qtplatform.h"
 
+#include <cerrno>
+
 #include "base/controls.h"
 #include "base/errors.h"
 #include "shell/posix/posixfiles.h"
@@ -128,7 +130,7 @@ VersionFacts QtPlatform::version() const {
 int64_t QtPlatform::fileLength(const Text& path) const {
     struct stat st {};
     if (path.empty() || ::stat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        err::raise(err::FileNotFound);
+        err::raise(errno == ELOOP ? err::LinkLoop : err::FileNotFound);
     return static_cast<int64_t>(st.st_size);
 }
 
@@ -233,7 +235,7 @@ void QtPlatform::launch(const Text& prefix, const Text& path, int showMode) {
     const std::string native = nativePath(path);
     const QByteArray file(native.data(), static_cast<qsizetype>(native.size()));
     if (path.empty() || ::access(file.constData(), F_OK) != 0)
-        err::raise(err::FileNotFound);
+        err::raise(errno == ELOOP ? err::LinkLoop : err::FileNotFound);
     const QByteArray opener =
         QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("xdg-open")));
     if (opener.isEmpty())

@@ -41,6 +41,62 @@
 
 namespace {
 
+// A label of several lines whose text is kept in them: broken at words, or
+// inside a word too long for a line (an address), and where even that takes
+// more lines than the box holds, cut in the middle, so that the start (the
+// source) and the end (the address and its port) stay. The whole text is
+// what the label reports.
+class FittedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setWhole(const QString& text) {
+        m_whole = text;
+        m_set = true;
+        fit();
+    }
+    QString whole() const { return m_set ? m_whole : text(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        if (m_set)
+            fit();
+    }
+
+private:
+    // The lines `text` takes at the box's width; into `out` when given.
+    int layOut(const QString& text, QStringList* out) const {
+        QTextLayout layout(text, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(contentsRect().width());
+            if (out)
+                out->push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+            ++lines;
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    void fit() {
+        const int room = std::max(1, contentsRect().height() / fontMetrics().lineSpacing());
+        QString shown = m_whole;
+        for (qsizetype keep = m_whole.size(); keep > 1 && layOut(shown, nullptr) > room; --keep)
+            shown = m_whole.left(keep / 2) + QChar(0x2026) + m_whole.right(keep - keep / 2);
+        QStringList lines;
+        layOut(shown, &lines);
+        setText(lines.join(QLatin1Char('\n')));
+    }
+
+    QString m_whole;
+    bool m_set = false;
+};
+
 QColor colour(unsigned rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
@@ -258,7 +314,8 @@ QWidget* QtWindow::makeWidget(const layout::Control& c, const QHash<QString, QWi
     QWidget* w = nullptr;
     switch (c.kind) {
     case layout::Kind::Label: {
-        auto* l = new QLabel(caption, parent);
+        auto* l =
+            c.flags & layout::Wrap ? new FittedLabel(caption, parent) : new QLabel(caption, parent);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setWordWrap(c.flags & layout::Wrap);
@@ -568,6 +625,8 @@ Text QtWindow::text(const Text& name) const {
     case Kind::Field:
         return fromQt(static_cast<QLineEdit*>(n->widget)->text());
     case Kind::Label:
+        if (const auto* fitted = dynamic_cast<const FittedLabel*>(n->widget))
+            return fromQt(fitted->whole());
         return fromQt(static_cast<QLabel*>(n->widget)->text());
     case Kind::Button:
     case Kind::Option:
@@ -660,6 +719,13 @@ void QtWindow::setText(const Text& name, const Text& text) {
         return;
     }
     case Kind::Label: {
+        if (auto* fitted = dynamic_cast<FittedLabel*>(n.widget)) {
+            if (QStringView(fitted->whole()) != toQtView(text)) {
+                fitted->setWhole(toQt(text));
+                nameControlsOf(name);
+            }
+            return;
+        }
         auto* l = static_cast<QLabel*>(n.widget);
         if (QStringView(l->text()) != toQtView(text)) {
             l->setText(toQt(text));

@@ -323,8 +323,10 @@ VersionFacts Win32Platform::version() const {
 
 int64_t Win32Platform::fileLength(const Text& path) const {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (path.empty() || !GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (path.empty() || !GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+        err::raise(GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? err::LinkLoop
+                                                                 : err::FileNotFound);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         err::raise(err::FileNotFound);
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
@@ -441,7 +443,8 @@ void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {
     std::wstring file = wide(path);
     // A missing document is said before anything is started.
     if (file.empty() || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
-        err::raise(err::FileNotFound);
+        err::raise(GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? err::LinkLoop
+                                                                 : err::FileNotFound);
     // The shell does not open a path of MAX_PATH or more: from a long
     // folder the file goes by the folder's short name, where the system has
     // one (the file keeps its own name, whose type picks the viewer).
