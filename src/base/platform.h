@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class MessageIcon { None, Stop };
@@ -96,6 +97,25 @@ public:
     // a time: a new one, or cancel(), drops the one still outstanding.
     virtual void request(const std::string& path, const std::string* postBody) = 0;
     virtual void cancel() = 0;
+};
+
+// A TCP connection, on the window's own loop like the other transports.
+// Its events arrive later, never after the transport is closed or gone.
+class StreamTransport {
+public:
+    virtual ~StreamTransport() = default;
+    virtual void send(const std::string& bytes) = 0;
+    // Closes the connection at once; no event comes after it.
+    virtual void close() = 0;
+};
+
+struct StreamEvents {
+    std::function<void()> connected;
+    // What came, in pieces: the transport reads no faster than this is
+    // called, and holds at most a limit's worth unread.
+    std::function<void(std::string_view bytes)> received;
+    // The peer closed, or the connection failed (`refused`: nothing listens there).
+    std::function<void(bool refused)> closed;
 };
 
 class DatagramTransport {
@@ -198,6 +218,10 @@ public:
     virtual std::unique_ptr<HttpTransport>
     openHttp(const std::string& host, int port, size_t maxBytes,
              std::function<void(const HttpReply&)> onReply) = 0;
+    // A TCP connection to that host and port, its events as it says; nothing
+    // when no socket can be had.
+    virtual std::unique_ptr<StreamTransport> openStream(const std::string& host, int port,
+                                                        StreamEvents events) = 0;
     // UDP to that host and port, from an ephemeral port of our own (bound to
     // the loopback interface when the host is a loopback address); each
     // datagram from that peer, cut to maxBytes + 1, reaches onDatagram.

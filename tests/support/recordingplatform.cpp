@@ -328,6 +328,12 @@ RecordingPlatform::openHttp(const std::string& host, int port, size_t maxBytes,
     return std::make_unique<StandInSim::Http>(sim, maxBytes, std::move(onReply));
 }
 
+// The stand-in simulator answers at the HTTP level: no connection is made.
+std::unique_ptr<StreamTransport> RecordingPlatform::openStream(const std::string&, int,
+                                                               StreamEvents) {
+    return nullptr;
+}
+
 std::unique_ptr<DatagramTransport>
 RecordingPlatform::openDatagram(const std::string& host, int port, size_t maxBytes,
                                 std::function<void(const std::string&)> onDatagram) {

@@ -1,9 +1,10 @@
-// The live link's Windows transports (WinHTTP and Winsock, both loaded
-// only when a link first opens) against peers in this process: a web
+// The live link's Windows transports (Winsock, loaded only when a link
+// first opens, with HTTP spoken over its TCP) against peers in this process: a web
 // server answering as FlightGear does, a refused port, and a UDP peer that
 // answers as X-Plane does, beside a stranger whose datagrams must not be
 // heard, and one datagram longer than the limit.
 #include "shell/win32/win32net.h"
+#include "shell/win32/win32platform.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -99,10 +100,11 @@ TEST(Win32Transport, AWebServersAnswerArrivesWholeAndARefusedPortAtOnce) {
         R"({"path":"/instrumentation/altimeter/indicated-altitude-ft","value":8004.2})";
     HttpReply got;
     bool replied = false;
+    Win32Platform platform;
     // A transport to the port whose reply lands in `got`.
     auto openTo = [&](int port) {
         replied = false;
-        return win32net::openHttp("127.0.0.1", port, 65536, [&](const HttpReply& r) {
+        return platform.openHttp("127.0.0.1", port, 65536, [&](const HttpReply& r) {
             got = r;
             replied = true;
         });

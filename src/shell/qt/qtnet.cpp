@@ -2,110 +2,82 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
-#include <QUrl>
 
 namespace qtnet {
 
 namespace {
 
-class Http : public HttpTransport {
+// The socket holds at most this much unread: a peer that sends faster than
+// the link reads is held back by the connection itself.
+constexpr qint64 ReadAhead = 16384;
+
+class Stream : public StreamTransport {
 public:
-    Http(const std::string& host, int port, size_t maxBytes,
-         std::function<void(const HttpReply&)> onReply)
-        : m_maxBytes(maxBytes), m_onReply(std::move(onReply)) {
-        m_base.setScheme(QStringLiteral("http"));
-        m_base.setHost(QString::fromStdString(host));
-        m_base.setPort(port);
-        // Only the configured host: no proxy, no redirect followed.
-        m_manager.setProxy(QNetworkProxy::NoProxy);
-        m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    Stream(const std::string& host, int port, StreamEvents events) : m_events(std::move(events)) {
+        m_socket = new QTcpSocket();
+        // Only the configured host: no proxy.
+        m_socket->setProxy(QNetworkProxy::NoProxy);
+        m_socket->setReadBufferSize(ReadAhead);
+        QTcpSocket* socket = m_socket;
+        QObject::connect(socket, &QTcpSocket::connected, socket, [this] {
+            if (m_events.connected)
+                m_events.connected();
+        });
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { take(); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { ended(false); });
+        QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
+                         [this](QAbstractSocket::SocketError e) {
+                             ended(e == QAbstractSocket::ConnectionRefusedError);
+                         });
+        socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
     }
-    ~Http() override { cancel(); }
+    ~Stream() override { close(); }
 
-    void request(const std::string& path, const std::string* body) override {
-        cancel();
-        QUrl url = m_base;
-        const size_t query = path.find('?');
-        url.setPath(QString::fromStdString(path.substr(0, query)));
-        if (query != std::string::npos)
-            url.setQuery(QString::fromStdString(path.substr(query + 1)));
-        QNetworkRequest request(url);
-        request.setTransferTimeout(2000); // the link gives up after 1 s; this frees the socket
-        if (body)
-            request.setHeader(QNetworkRequest::ContentTypeHeader,
-                              QStringLiteral("application/json"));
-        m_reply = body ? m_manager.post(request, QByteArray::fromStdString(*body))
-                       : m_manager.get(request);
-        m_body.clear();
-        m_tooLong = false;
-        QNetworkReply* reply = m_reply;
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] { take(reply); });
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { finish(reply); });
+    void send(const std::string& bytes) override {
+        if (m_socket)
+            m_socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
 
-    void cancel() override {
-        if (!m_reply)
+    void close() override {
+        if (!m_socket)
             return;
-        QNetworkReply* reply = m_reply;
-        m_reply = nullptr;
-        reply->disconnect();
-        reply->abort();
-        reply->deleteLater();
+        QTcpSocket* socket = m_socket;
+        m_socket = nullptr;
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater(); // it may be inside one of its own signals
     }
 
 private:
-    // Reads what came, never more than the limit: a longer answer is cut off.
-    void take(QNetworkReply* reply) {
-        const qint64 room = static_cast<qint64>(m_maxBytes - m_body.size()) + 1;
-        m_body += reply->read(room).toStdString();
-        if (m_body.size() > m_maxBytes) {
-            m_tooLong = true;
-            reply->disconnect(); // finish below, once
-            reply->abort();
-            finish(reply);
+    // What came, a piece at a time; the events may close this stream.
+    void take() {
+        char buffer[ReadAhead];
+        while (m_socket && m_socket->bytesAvailable() > 0) {
+            const qint64 n = m_socket->read(buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            m_events.received(std::string_view(buffer, static_cast<size_t>(n)));
         }
     }
 
-    void finish(QNetworkReply* reply) {
-        if (reply != m_reply)
+    void ended(bool refused) {
+        if (!m_socket)
             return;
-        m_reply = nullptr;
-        HttpReply r;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!m_tooLong) {
-            take(reply);
-            if (m_tooLong)
-                return; // take() has finished it
-        }
-        if (m_tooLong) {
-            r.answered = true; // status 0: longer than any answer we ask for
-        } else if (status.isValid()) {
-            r.answered = true;
-            r.status = status.toInt();
-            r.body = std::move(m_body);
-        } else {
-            r.refused = reply->error() == QNetworkReply::ConnectionRefusedError;
-        }
-        reply->disconnect();
-        reply->deleteLater();
-        m_onReply(r); // may ask the next request at once
+        take(); // what came before the close
+        if (!m_socket)
+            return;
+        close();
+        m_events.closed(refused);
     }
 
-    QNetworkAccessManager m_manager;
-    QUrl m_base;
-    size_t m_maxBytes;
-    std::function<void(const HttpReply&)> m_onReply;
-    QPointer<QNetworkReply> m_reply;
-    std::string m_body;
-    bool m_tooLong = false;
+    QPointer<QTcpSocket> m_socket;
+    StreamEvents m_events;
 };
 
 class Udp : public DatagramTransport {
@@ -187,9 +159,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
-                                        std::function<void(const HttpReply&)> onReply) {
-    return std::make_unique<Http>(host, port, maxBytes, std::move(onReply));
+std::unique_ptr<StreamTransport> openStream(const std::string& host, int port,
+                                            StreamEvents events) {
+    return std::make_unique<Stream>(host, port, std::move(events));
 }
 
 std::unique_ptr<DatagramTransport>

@@ -1,5 +1,6 @@
-// The live link's transports on Qt's network module and timers: HTTP with
-// QNetworkAccessManager, UDP with QUdpSocket, a QTimer as the ticker. All
+// The live link's transports on Qt's network module and timers: TCP with
+// QTcpSocket (HTTP is spoken over it by the base floor), UDP with
+// QUdpSocket, a QTimer as the ticker. All
 // of them run on the window's event loop and never block it.
 #pragma once
 
@@ -7,8 +8,7 @@
 
 namespace qtnet {
 
-std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
-                                        std::function<void(const HttpReply&)> onReply);
+std::unique_ptr<StreamTransport> openStream(const std::string& host, int port, StreamEvents events);
 std::unique_ptr<DatagramTransport> openDatagram(const std::string& host, int port, size_t maxBytes,
                                                 std::function<void(const std::string&)> onDatagram);
 std::unique_ptr<Ticker> startTicker(int milliseconds, std::function<void()> tick);

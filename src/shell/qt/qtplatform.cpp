@@ -4,6 +4,7 @@
 
 #include "base/controls.h"
 #include "base/errors.h"
+#include "base/httpclient.h"
 #include "shell/posix/posixfiles.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtnet.h"
@@ -275,7 +276,12 @@ Text QtPlatform::openerHint(int error) const {
 std::unique_ptr<HttpTransport> QtPlatform::openHttp(const std::string& host, int port,
                                                     size_t maxBytes,
                                                     std::function<void(const HttpReply&)> onReply) {
-    return qtnet::openHttp(host, port, maxBytes, std::move(onReply));
+    return httpOverStreams(*this, host, port, maxBytes, std::move(onReply));
+}
+
+std::unique_ptr<StreamTransport> QtPlatform::openStream(const std::string& host, int port,
+                                                        StreamEvents events) {
+    return qtnet::openStream(host, port, std::move(events));
 }
 
 std::unique_ptr<DatagramTransport>

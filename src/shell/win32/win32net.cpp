@@ -1,12 +1,9 @@
 #include "shell/win32/win32net.h"
 
-#include "base/text.h"
-
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <windows.h>
-#include <winhttp.h>
 
 #include <cstring>
 #include <map>
@@ -16,15 +13,16 @@ namespace win32net {
 
 namespace {
 
-constexpr UINT HttpDone = WM_APP + 40;    // lParam: a Finished the window takes over
-constexpr UINT SocketEvent = WM_APP + 41; // wParam: the socket
-constexpr UINT LookedUp = WM_APP + 42;    // lParam: a Lookup the window takes over
+constexpr UINT StreamEvent = WM_APP + 40;  // wParam: the socket
+constexpr UINT SocketEvent = WM_APP + 41;  // wParam: the socket
+constexpr UINT LookedUp = WM_APP + 42;     // lParam: a Lookup the window takes over
+constexpr UINT StreamFailed = WM_APP + 43; // wParam: the stream's number
 
-class Http;
+class Stream;
 class Udp;
 
 // The hidden window's registries: what a message is for, while it lives.
-std::map<int, Http*> g_https;
+std::map<SOCKET, Stream*> g_streams;
 std::map<SOCKET, Udp*> g_udps;
 std::map<UINT_PTR, std::function<void()>*> g_timers;
 int g_nextId = 1;
@@ -42,11 +40,6 @@ HWND window() {
                                wc.hInstance, nullptr);
     }();
     return hwnd;
-}
-
-std::wstring wide(const std::string& s) {
-    const Text t = text::fromUtf8(s);
-    return std::wstring(t.begin(), t.end());
 }
 
 // A library of the system's own folder, never one beside the program, and
@@ -67,48 +60,8 @@ private:
     bool m_all = true;
 };
 
-// WinHTTP is loaded when the link first opens a connection, not at every
-// start: loading it and what it brings along took about 40 ms of each start
-// under Wine, for a link most starts never use.
-struct WinHttp {
-    decltype(&::WinHttpOpen) Open = nullptr;
-    decltype(&::WinHttpSetStatusCallback) SetStatusCallback = nullptr;
-    decltype(&::WinHttpConnect) Connect = nullptr;
-    decltype(&::WinHttpOpenRequest) OpenRequest = nullptr;
-    decltype(&::WinHttpSetOption) SetOption = nullptr;
-    decltype(&::WinHttpSetTimeouts) SetTimeouts = nullptr;
-    decltype(&::WinHttpSendRequest) SendRequest = nullptr;
-    decltype(&::WinHttpReceiveResponse) ReceiveResponse = nullptr;
-    decltype(&::WinHttpQueryHeaders) QueryHeaders = nullptr;
-    decltype(&::WinHttpQueryDataAvailable) QueryDataAvailable = nullptr;
-    decltype(&::WinHttpReadData) ReadData = nullptr;
-    decltype(&::WinHttpCloseHandle) CloseHandle = nullptr;
-};
-
-const WinHttp* winHttp() {
-    static const WinHttp* loaded = []() -> const WinHttp* {
-        static WinHttp api;
-        SystemLibrary dll(L"winhttp.dll");
-        dll.bind(api.Open, "WinHttpOpen");
-        dll.bind(api.SetStatusCallback, "WinHttpSetStatusCallback");
-        dll.bind(api.Connect, "WinHttpConnect");
-        dll.bind(api.OpenRequest, "WinHttpOpenRequest");
-        dll.bind(api.SetOption, "WinHttpSetOption");
-        dll.bind(api.SetTimeouts, "WinHttpSetTimeouts");
-        dll.bind(api.SendRequest, "WinHttpSendRequest");
-        dll.bind(api.ReceiveResponse, "WinHttpReceiveResponse");
-        dll.bind(api.QueryHeaders, "WinHttpQueryHeaders");
-        dll.bind(api.QueryDataAvailable, "WinHttpQueryDataAvailable");
-        dll.bind(api.ReadData, "WinHttpReadData");
-        dll.bind(api.CloseHandle, "WinHttpCloseHandle");
-        return dll.complete() ? &api : nullptr;
-    }();
-    return loaded;
-}
-
-// Winsock too, loaded when the first datagram link opens (and started
-// then): the one library of the link's left that the window itself never
-// needs.
+// Winsock, loaded when the link first opens a connection (and started
+// then), not at every start: the window itself never needs it.
 struct Winsock {
     decltype(&::getaddrinfo) getAddrInfo = nullptr;
     decltype(&::freeaddrinfo) freeAddrInfo = nullptr;
@@ -120,6 +73,7 @@ struct Winsock {
     decltype(&::recv) receive = nullptr;
     decltype(&::WSAGetLastError) lastError = nullptr;
     decltype(&::closesocket) close = nullptr;
+    decltype(&::shutdown) shutdown = nullptr;
 };
 
 const Winsock* winsock() {
@@ -138,201 +92,12 @@ const Winsock* winsock() {
         dll.bind(api.receive, "recv");
         dll.bind(api.lastError, "WSAGetLastError");
         dll.bind(api.close, "closesocket");
+        dll.bind(api.shutdown, "shutdown");
         WSADATA data;
         return dll.complete() && startup(MAKEWORD(2, 2), &data) == 0 ? &api : nullptr;
     }();
     return loaded;
 }
-
-// One request's state on WinHTTP's threads, until its handle closes.
-struct Pending {
-    HWND notify;
-    int transport;
-    int generation;
-    size_t maxBytes;
-    std::string body;
-    std::string buffer;
-    DWORD status = 0;
-    bool posted = false;
-};
-
-// What the window hears of a request that ended.
-struct Finished {
-    int transport;
-    int generation;
-    HttpReply reply;
-};
-
-void post(Pending& p, bool answered, bool refused, bool tooLong = false) {
-    if (p.posted)
-        return;
-    p.posted = true;
-    auto* f = new Finished{p.transport, p.generation, HttpReply()};
-    f->reply.answered = answered || tooLong;
-    f->reply.refused = refused;
-    if (answered && !tooLong) {
-        f->reply.status = static_cast<int>(p.status);
-        f->reply.body = std::move(p.buffer);
-    }
-    if (!PostMessageW(p.notify, HttpDone, 0, reinterpret_cast<LPARAM>(f)))
-        delete f;
-}
-
-void CALLBACK httpCallback(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info,
-                           DWORD length) {
-    auto* p = reinterpret_cast<Pending*>(context);
-    if (!p)
-        return;
-    switch (status) {
-    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
-        if (!winHttp()->ReceiveResponse(handle, nullptr))
-            post(*p, false, false);
-        break;
-    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE: {
-        DWORD code = 0, size = sizeof code;
-        winHttp()->QueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                WINHTTP_HEADER_NAME_BY_INDEX, &code, &size,
-                                WINHTTP_NO_HEADER_INDEX);
-        p->status = code;
-        if (!winHttp()->QueryDataAvailable(handle, nullptr))
-            post(*p, false, false);
-        break;
-    }
-    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE: {
-        const DWORD n = *static_cast<DWORD*>(info);
-        if (n == 0)
-            return post(*p, true, false); // the whole answer is in
-        if (p->buffer.size() + n > p->maxBytes)
-            return post(*p, false, false, true); // longer than any answer we ask for
-        const size_t at = p->buffer.size();
-        p->buffer.resize(at + n);
-        if (!winHttp()->ReadData(handle, &p->buffer[at], n, nullptr))
-            post(*p, false, false);
-        break;
-    }
-    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE: {
-        // The read's bytes are at the buffer's end; keep only what came.
-        const char* data = static_cast<const char*>(info);
-        const size_t at = static_cast<size_t>(data - p->buffer.data());
-        p->buffer.resize(at + length);
-        if (length == 0)
-            return post(*p, true, false);
-        if (!winHttp()->QueryDataAvailable(handle, nullptr))
-            post(*p, false, false);
-        break;
-    }
-    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
-        const auto* result = static_cast<WINHTTP_ASYNC_RESULT*>(info);
-        post(*p, false, result->dwError == ERROR_WINHTTP_CANNOT_CONNECT);
-        break;
-    }
-    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
-        delete p;
-        break;
-    default:
-        break;
-    }
-}
-
-class Http : public HttpTransport {
-public:
-    Http(const std::string& host, int port, size_t maxBytes,
-         std::function<void(const HttpReply&)> onReply)
-        : m_id(g_nextId++), m_maxBytes(maxBytes), m_onReply(std::move(onReply)) {
-        // Only the configured host: no proxy, and no redirect followed (below).
-        const WinHttp* http = winHttp();
-        m_session =
-            !http ? nullptr
-                  : http->Open(L"glidwerk", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
-        if (m_session) {
-            winHttp()->SetStatusCallback(
-                m_session, httpCallback,
-                WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES, 0);
-            m_connect = winHttp()->Connect(m_session, wide(host).c_str(),
-                                           static_cast<INTERNET_PORT>(port), 0);
-        }
-        g_https[m_id] = this;
-    }
-    ~Http() override {
-        cancel();
-        g_https.erase(m_id);
-        if (m_connect)
-            winHttp()->CloseHandle(m_connect);
-        if (m_session)
-            winHttp()->CloseHandle(m_session);
-    }
-
-    void request(const std::string& path, const std::string* body) override {
-        cancel();
-        ++m_generation;
-        HINTERNET r = m_connect
-                          ? winHttp()->OpenRequest(m_connect, body ? L"POST" : L"GET",
-                                                   wide(path).c_str(), nullptr, WINHTTP_NO_REFERER,
-                                                   WINHTTP_DEFAULT_ACCEPT_TYPES, 0)
-                          : nullptr;
-        if (!r)
-            return fail();
-        DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
-        winHttp()->SetOption(r, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
-        winHttp()->SetTimeouts(r, 1000, 1000, 1000, 2000);
-        auto* p = new Pending{window(), m_id, m_generation, m_maxBytes, body ? *body : "", {}};
-        const wchar_t* headers = body ? L"Content-Type: application/json\r\n" : nullptr;
-        const DWORD size = static_cast<DWORD>(p->body.size());
-        m_active = r;
-        if (!winHttp()->SendRequest(r, headers, headers ? static_cast<DWORD>(-1) : 0,
-                                    size ? &p->body[0] : WINHTTP_NO_REQUEST_DATA, size, size,
-                                    reinterpret_cast<DWORD_PTR>(p))) {
-            m_active = nullptr;
-            winHttp()->CloseHandle(r); // no callback had its context: it goes here
-            delete p;
-            fail();
-        }
-    }
-
-    void cancel() override {
-        if (!m_active)
-            return;
-        ++m_generation; // whatever it still says is not heard
-        winHttp()->CloseHandle(m_active);
-        m_active = nullptr;
-    }
-
-    // The window's message for this transport.
-    void finished(const Finished& f) {
-        if (f.generation != m_generation || !m_active)
-            return;
-        winHttp()->CloseHandle(m_active);
-        m_active = nullptr;
-        m_onReply(f.reply); // may ask the next request at once
-    }
-
-private:
-    // A request that could not even start: no answer, told on the next message.
-    void fail() {
-        auto* f = new Finished{m_id, m_generation, HttpReply()};
-        m_active = nullptr;
-        m_failing = true;
-        if (!PostMessageW(window(), HttpDone, 1, reinterpret_cast<LPARAM>(f)))
-            delete f;
-    }
-
-public:
-    void failed(const Finished& f) {
-        if (f.generation == m_generation && m_failing) {
-            m_failing = false;
-            m_onReply(f.reply);
-        }
-    }
-
-private:
-    int m_id;
-    size_t m_maxBytes;
-    std::function<void(const HttpReply&)> m_onReply;
-    HINTERNET m_session = nullptr, m_connect = nullptr, m_active = nullptr;
-    int m_generation = 0;
-    bool m_failing = false;
-};
 
 struct Lookup {
     int transport;
@@ -340,6 +105,171 @@ struct Lookup {
     int port;
     sockaddr_storage address{};
     int length = 0;
+};
+
+// The peer's address at once when the host is a number (or localhost);
+// else false, and the name is looked up away from the window, which hears
+// of it as LookedUp for this transport.
+bool numericPeer(const std::string& host, int port, int socketType, sockaddr_storage& address,
+                 int& length, int transport) {
+    const Winsock* ws = winsock();
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_socktype = socketType;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    const std::string service = std::to_string(port);
+    const std::string name = host == "localhost" ? "127.0.0.1" : host;
+    if (ws->getAddrInfo(name.c_str(), service.c_str(), &hints, &found) == 0) {
+        std::memcpy(&address, found->ai_addr, found->ai_addrlen);
+        length = static_cast<int>(found->ai_addrlen);
+        ws->freeAddrInfo(found);
+        return true;
+    }
+    auto* l = new Lookup{transport, host, port};
+    std::thread([l, ws, socketType, hwnd = window()] {
+        addrinfo hints{}, *found = nullptr;
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = socketType;
+        if (ws->getAddrInfo(l->host.c_str(), std::to_string(l->port).c_str(), &hints, &found) ==
+            0) {
+            std::memcpy(&l->address, found->ai_addr, found->ai_addrlen);
+            l->length = static_cast<int>(found->ai_addrlen);
+            ws->freeAddrInfo(found);
+        }
+        if (!PostMessageW(hwnd, LookedUp, 0, reinterpret_cast<LPARAM>(l)))
+            delete l;
+    }).detach();
+    return false;
+}
+
+// Each transport waiting for its name, by its number.
+std::map<int, std::function<void(const sockaddr*, int)>>& g_lookups() {
+    static std::map<int, std::function<void(const sockaddr*, int)>> m;
+    return m;
+}
+
+// A TCP connection whose events come as StreamEvent messages of the
+// window. Its socket reads at most 16 KiB per message; the system holds
+// what the link has not read yet.
+class Stream : public StreamTransport {
+public:
+    Stream(const std::string& host, int port, StreamEvents events) : m_events(std::move(events)) {
+        m_id = g_nextId++;
+        g_byId()[m_id] = this;
+        sockaddr_storage address{};
+        int length = 0;
+        if (numericPeer(host, port, SOCK_STREAM, address, length, m_id))
+            open(reinterpret_cast<const sockaddr*>(&address), length);
+        else
+            g_lookups()[m_id] = [this](const sockaddr* peer, int n) {
+                if (peer)
+                    open(peer, n);
+                else
+                    failed(false);
+            };
+    }
+    ~Stream() override {
+        g_lookups().erase(m_id);
+        g_byId().erase(m_id);
+        close();
+    }
+
+    void send(const std::string& bytes) override {
+        if (m_socket == INVALID_SOCKET)
+            return;
+        if (!m_connected) {
+            m_waiting += bytes;
+            return;
+        }
+        // A request is far smaller than a fresh connection's send buffer.
+        winsock()->send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0);
+    }
+
+    void close() override {
+        m_closed = true;
+        if (m_socket == INVALID_SOCKET)
+            return;
+        g_streams.erase(m_socket);
+        winsock()->close(m_socket);
+        m_socket = INVALID_SOCKET;
+    }
+
+    void event(WORD what, WORD error) {
+        switch (what) {
+        case FD_CONNECT:
+            if (error)
+                return ended(error == WSAECONNREFUSED);
+            m_connected = true;
+            if (!m_waiting.empty()) {
+                send(m_waiting);
+                m_waiting.clear();
+            }
+            if (m_events.connected)
+                m_events.connected();
+            return;
+        case FD_READ:
+            read(); // the system tells again while more waits
+            return;
+        case FD_CLOSE:
+            while (m_socket != INVALID_SOCKET && read()) {
+            }
+            return ended(error == WSAECONNREFUSED);
+        default:
+            return;
+        }
+    }
+
+private:
+    void open(const sockaddr* peer, int length) {
+        g_lookups().erase(m_id);
+        const Winsock* ws = winsock();
+        m_socket = ws->open(peer->sa_family, SOCK_STREAM, IPPROTO_TCP);
+        if (m_socket == INVALID_SOCKET)
+            return failed(false);
+        g_streams[m_socket] = this;
+        if (ws->asyncSelect(m_socket, window(), StreamEvent, FD_CONNECT | FD_READ | FD_CLOSE) != 0)
+            return failed(false);
+        if (ws->connect(m_socket, peer, length) != 0 && ws->lastError() != WSAEWOULDBLOCK)
+            failed(ws->lastError() == WSAECONNREFUSED);
+    }
+
+    // Told as a message, never inside the call that opened the stream.
+    void failed(bool refused) {
+        m_failedRefused = refused;
+        PostMessageW(window(), StreamFailed, static_cast<WPARAM>(m_id), 0);
+    }
+
+public:
+    static std::map<int, Stream*>& g_byId() {
+        static std::map<int, Stream*> m;
+        return m;
+    }
+    void failedNow() { ended(m_failedRefused); }
+
+private:
+    // One piece; false when nothing more is there now.
+    bool read() {
+        char buffer[16384];
+        const int n = winsock()->receive(m_socket, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        m_events.received(std::string_view(buffer, static_cast<size_t>(n)));
+        return true;
+    }
+
+    void ended(bool refused) {
+        if (m_closed)
+            return;
+        close();
+        m_events.closed(refused);
+    }
+
+    int m_id;
+    SOCKET m_socket = INVALID_SOCKET;
+    StreamEvents m_events;
+    std::string m_waiting; // sent before the connection stood
+    bool m_connected = false;
+    bool m_closed = false;
+    bool m_failedRefused = false;
 };
 
 class Udp : public DatagramTransport {
@@ -468,15 +398,16 @@ private:
 
 LRESULT CALLBACK netProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case HttpDone: {
-        std::unique_ptr<Finished> f(reinterpret_cast<Finished*>(lParam));
-        const auto it = g_https.find(f->transport);
-        if (it != g_https.end()) {
-            if (wParam)
-                it->second->failed(*f);
-            else
-                it->second->finished(*f);
-        }
+    case StreamEvent: {
+        const auto it = g_streams.find(static_cast<SOCKET>(wParam));
+        if (it != g_streams.end())
+            it->second->event(WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
+        return 0;
+    }
+    case StreamFailed: {
+        const auto it = Stream::g_byId().find(static_cast<int>(wParam));
+        if (it != Stream::g_byId().end())
+            it->second->failedNow();
         return 0;
     }
     case SocketEvent: {
@@ -490,6 +421,12 @@ LRESULT CALLBACK netProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         const auto it = Udp::g_byId().find(l->transport);
         if (it != Udp::g_byId().end() && l->length > 0)
             it->second->open(reinterpret_cast<const sockaddr*>(&l->address), l->length);
+        const auto waiting = g_lookups().find(l->transport);
+        if (waiting != g_lookups().end()) {
+            const auto opened = waiting->second; // it takes itself off the list
+            opened(l->length > 0 ? reinterpret_cast<const sockaddr*>(&l->address) : nullptr,
+                   l->length);
+        }
         return 0;
     }
     case WM_TIMER: {
@@ -522,9 +459,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
-                                        std::function<void(const HttpReply&)> onReply) {
-    return std::make_unique<Http>(host, port, maxBytes, std::move(onReply));
+std::unique_ptr<StreamTransport> openStream(const std::string& host, int port,
+                                            StreamEvents events) {
+    if (!winsock())
+        return nullptr;
+    return std::make_unique<Stream>(host, port, std::move(events));
 }
 
 std::unique_ptr<DatagramTransport>

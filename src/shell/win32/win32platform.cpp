@@ -2,6 +2,7 @@
 #include "shell/win32/win32net.h"
 
 #include "base/errors.h"
+#include "base/httpclient.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/win32files.h"
@@ -492,7 +493,12 @@ Text Win32Platform::openerHint(int error) const {
 std::unique_ptr<HttpTransport>
 Win32Platform::openHttp(const std::string& host, int port, size_t maxBytes,
                         std::function<void(const HttpReply&)> onReply) {
-    return win32net::openHttp(host, port, maxBytes, std::move(onReply));
+    return httpOverStreams(*this, host, port, maxBytes, std::move(onReply));
+}
+
+std::unique_ptr<StreamTransport> Win32Platform::openStream(const std::string& host, int port,
+                                                           StreamEvents events) {
+    return win32net::openStream(host, port, std::move(events));
 }
 
 std::unique_ptr<DatagramTransport>

@@ -47,6 +47,8 @@ public:
     Text openerHint(int error) const override;
     std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,
                                             std::function<void(const HttpReply&)> onReply) override;
+    std::unique_ptr<StreamTransport> openStream(const std::string& host, int port,
+                                                StreamEvents events) override;
     std::unique_ptr<DatagramTransport>
     openDatagram(const std::string& host, int port, size_t maxBytes,
                  std::function<void(const std::string&)> onDatagram) override;
