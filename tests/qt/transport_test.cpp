@@ -11,14 +11,28 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -217,6 +231,154 @@ TEST_F(QtTransport, XPlaneDatagramsOfEveryWrongLengthAndFromStrangersAreRefused)
         ends += d.size() == 413 && d[5] == 0 && d[6] == 0 && d[7] == 0 && d[8] == 0;
     }
     EXPECT_EQ(ends, static_cast<int>(std::size(simlink::xplane::Datarefs)));
+}
+
+// A hostile or broken FlightGear, in a process of its own on plain
+// sockets (so that what it costs is not counted as the link's): it serves
+// every connection the same way, as fast as the link takes it.
+class HostilePeer {
+public:
+    enum class Kind {
+        EndlessChunks,
+        EndlessHeaderLine,
+        EndlessHeaderLines,
+        NeverAnswers,
+        ByteASecond
+    };
+
+    explicit HostilePeer(Kind kind) : m_kind(kind) {
+        m_listening = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ::bind(m_listening, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listening, 64);
+        ::getsockname(m_listening, reinterpret_cast<sockaddr*>(&a), &n);
+        m_port = ntohs(a.sin_port);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            serve();
+            ::_exit(0);
+        }
+        ::close(m_listening);
+    }
+    ~HostilePeer() {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    int port() const { return m_port; }
+
+private:
+    void serve() {
+        for (;;) {
+            const int c = ::accept(m_listening, nullptr, nullptr);
+            if (c < 0)
+                break;
+            if (m_kind != Kind::NeverAnswers) // else held open, never a byte
+                std::thread([this, c] { talk(c); }).detach();
+        }
+    }
+    void talk(int c) {
+        const timeval wait{0, 200000};
+        ::setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        auto put = [&](const std::string& bytes) {
+            return ::send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0 || errno == EAGAIN;
+        };
+        const std::string chunk = "1000\r\n" + std::string(4096, 'x') + "\r\n";
+        bool ok = put(m_kind == Kind::EndlessChunks
+                          ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      : m_kind == Kind::EndlessHeaderLine ? "HTTP/1.1 200 OK\r\nX-Lang: "
+                                                          : "HTTP/1.1 200 OK\r\n");
+        for (int i = 0; ok; ++i) {
+            switch (m_kind) {
+            case Kind::EndlessChunks:
+                ok = put(chunk);
+                break;
+            case Kind::EndlessHeaderLine:
+                ok = put(std::string(4096, 'a'));
+                break;
+            case Kind::EndlessHeaderLines:
+                ok = put("X-" + std::to_string(i) + ": " + std::string(100, 'v') + "\r\n");
+                break;
+            default:
+                ok = put("x");
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+        }
+        ::close(c);
+    }
+
+    Kind m_kind;
+    int m_listening = -1;
+    int m_port = 0;
+    pid_t m_pid = -1;
+};
+
+// What this process used and holds: CPU seconds, resident memory, open
+// descriptors.
+struct Use {
+    double cpu;
+    long rssKb;
+    long descriptors;
+};
+
+Use useNow() {
+    rusage r{};
+    ::getrusage(RUSAGE_SELF, &r);
+    Use u{r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec +
+              r.ru_stime.tv_usec / 1e6,
+          0, 0};
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            u.rssKb = std::stol(line.substr(6));
+    u.descriptors =
+        static_cast<long>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator()));
+    return u;
+}
+
+// Against each hostile peer for three seconds the link holds one connection
+// at a time, reads no more than its limit of each answer, and uses a small
+// share of a core: the figures are printed, the bounds are an order of
+// magnitude above them and far below what an unbounded reader costs.
+TEST_F(QtTransport, AHostilePeerCostsLittleAndHoldsNothing) {
+    using Kind = HostilePeer::Kind;
+    const std::pair<Kind, const char*> peers[] = {
+        {Kind::EndlessChunks, "an endless chunked body"},
+        {Kind::EndlessHeaderLine, "an endless header line"},
+        {Kind::EndlessHeaderLines, "endless header lines"},
+        {Kind::NeverAnswers, "accepts and never answers"},
+        {Kind::ByteASecond, "one byte a second"},
+    };
+    for (const auto& [kind, what] : peers) {
+        SCOPED_TRACE(what);
+        HostilePeer peer(kind);
+        const Use before = useNow();
+        start(u"FlightGear", peer.port());
+        QElapsedTimer t;
+        t.start();
+        long mostDescriptors = 0;
+        QEventLoop loop;
+        QTimer sample;
+        QObject::connect(&sample, &QTimer::timeout, &loop, [&] {
+            mostDescriptors = std::max(mostDescriptors, useNow().descriptors);
+        });
+        sample.start(100);
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const Use after = useNow();
+        const double share = (after.cpu - before.cpu) / (t.elapsed() / 1000.0);
+        std::printf("%-28s CPU %4.1f %%, RSS %+6ld KiB, descriptors %ld -> at most %ld\n", what,
+                    100 * share, after.rssKb - before.rssKb, before.descriptors, mostDescriptors);
+        EXPECT_TRUE(rounds.empty());
+        EXPECT_NE(link->state(), State::Delivering);
+        EXPECT_LT(share, 0.25);
+        EXPECT_LT(after.rssKb - before.rssKb, 16 * 1024);
+        EXPECT_LE(mostDescriptors, before.descriptors + 3);
+        link.reset();
+    }
 }
 
 } // namespace

@@ -3,15 +3,22 @@
 // server answering as FlightGear does, a refused port, and a UDP peer that
 // answers as X-Plane does, beside a stranger whose datagrams must not be
 // heard, and one datagram longer than the limit.
+#include "link/link.h"
+#include "link/sources.h"
+#include "process.h"
 #include "shell/win32/win32net.h"
 #include "shell/win32/win32platform.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <psapi.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -170,6 +177,155 @@ TEST(Win32Transport, DatagramsComeFromThePeerAloneAndCutAtTheLimit) {
     EXPECT_EQ(heard[1], std::string(65, 'x'));
     closesocket(peer);
     closesocket(stranger);
+}
+
+// GLIDWERK_HOSTILE="KIND PORT": a hostile or broken FlightGear in a
+// process of its own (what it costs is not the link's), serving every
+// connection the same way, as fast as the link takes it: 0 an endless
+// chunked body, 1 an endless header line, 2 endless header lines, 3 it
+// accepts and never answers, 4 one byte a second.
+TEST(HostilePeerRole, Serve) {
+    const char* role = std::getenv("GLIDWERK_HOSTILE");
+    if (!role)
+        GTEST_SKIP() << "a peer's role, run by AHostilePeerCostsLittleAndHoldsNothing";
+    const int kind = std::atoi(role);
+    const int port = std::atoi(std::strchr(role, ' ') + 1);
+    Winsock ws;
+    SOCKET listening = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<u_short>(port));
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    listen(listening, 64);
+    for (;;) {
+        SOCKET c = accept(listening, nullptr, nullptr);
+        if (c == INVALID_SOCKET)
+            return;
+        if (kind == 3)
+            continue; // held open, never a byte
+        std::thread([c, kind] {
+            auto put = [&](const std::string& b) {
+                return send(c, b.data(), static_cast<int>(b.size()), 0) > 0;
+            };
+            const std::string chunk = "1000\r\n" + std::string(4096, 'x') + "\r\n";
+            bool ok = put(kind == 0   ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          : kind == 1 ? "HTTP/1.1 200 OK\r\nX-Lang: "
+                                      : "HTTP/1.1 200 OK\r\n");
+            for (int i = 0; ok; ++i) {
+                if (kind == 0)
+                    ok = put(chunk);
+                else if (kind == 1)
+                    ok = put(std::string(4096, 'a'));
+                else if (kind == 2)
+                    ok = put("X-" + std::to_string(i) + ": " + std::string(100, 'v') + "\r\n");
+                else {
+                    ok = put("x");
+                    Sleep(1000);
+                }
+            }
+            closesocket(c);
+        }).detach();
+    }
+}
+
+struct Use {
+    double cpu;
+    long long memoryKb;
+    DWORD handles;
+};
+
+Use useNow() {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) /
+               1e7;
+    };
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    if (handles == 0) { // Wine counts none: its Unix descriptors then, as seen from outside
+        WIN32_FIND_DATAW found{};
+        HANDLE find = FindFirstFileW(L"Z:\\proc\\self\\fd\\*", &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                handles += found.cFileName[0] != L'.';
+            while (FindNextFileW(find, &found));
+            FindClose(find);
+        }
+    }
+    return {seconds(kernel) + seconds(user), static_cast<long long>(memory.WorkingSetSize / 1024),
+            handles};
+}
+
+// Against each hostile peer for three seconds the link holds one
+// connection at a time, reads no more than its limit of each answer, and
+// uses a small share of a core: the figures are printed, the bounds are an
+// order of magnitude above them and far below what an unbounded reader costs.
+TEST(Win32Transport, AHostilePeerCostsLittleAndHoldsNothing) {
+    if (std::getenv("GLIDWERK_HOSTILE"))
+        GTEST_SKIP();
+    Winsock ws;
+    Win32Platform platform;
+    const char* kinds[] = {"an endless chunked body", "an endless header line",
+                           "endless header lines", "accepts and never answers",
+                           "one byte a second"};
+    for (int kind = 0; kind < 5; ++kind) {
+        SCOPED_TRACE(kinds[kind]);
+        int port = 0;
+        closesocket(loopbackSocket(SOCK_STREAM, port));
+        const intptr_t peer = process::startSelf("HostilePeerRole.Serve", "GLIDWERK_HOSTILE",
+                                                 std::to_string(kind) + " " + std::to_string(port));
+        ASSERT_NE(peer, 0);
+        // Listening once a connection is taken.
+        bool up = false;
+        for (int i = 0; i < 200 && !up; ++i, Sleep(25)) {
+            SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<u_short>(port));
+            up = connect(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            closesocket(probe);
+        }
+        ASSERT_TRUE(up);
+        std::vector<simlink::Values> rounds;
+        const Use before = useNow();
+        auto link = simlink::open(
+            **simlink::sourceNamed(u"FlightGear"), simlink::Endpoint{"127.0.0.1", port}, platform,
+            [&](const simlink::Values& v) { rounds.push_back(v); }, [] {});
+        DWORD mostHandles = 0;
+        const DWORD start = GetTickCount();
+        for (DWORD sampled = start; GetTickCount() - start < 3000;) {
+            MSG m;
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&m);
+            if (GetTickCount() - sampled >= 250) {
+                mostHandles = std::max(mostHandles, useNow().handles);
+                sampled = GetTickCount();
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+        const Use after = useNow();
+        const double share = (after.cpu - before.cpu) / ((GetTickCount() - start) / 1000.0);
+        std::printf("%-28s CPU %4.1f %%, memory %+6lld KiB, handles or descriptors %lu -> at "
+                    "most %lu\n",
+                    kinds[kind], 100 * share, after.memoryKb - before.memoryKb, before.handles,
+                    mostHandles);
+        EXPECT_TRUE(rounds.empty());
+        EXPECT_NE(link->state(), simlink::State::Delivering);
+        EXPECT_LT(share, 0.25);
+        EXPECT_LT(after.memoryKb - before.memoryKb, 16 * 1024);
+        // Wine's own descriptors come and go by a few.
+        EXPECT_LE(mostHandles, before.handles + 16);
+        link.reset();
+        TerminateProcess(reinterpret_cast<HANDLE>(peer), 0);
+        process::waitFor(peer);
+    }
 }
 
 } // namespace
