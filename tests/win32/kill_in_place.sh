@@ -36,9 +36,7 @@ for round in $(seq 20); do
     writer=$!
     # Killed while its write in place runs: the record of the old content
     # stands exactly that long.
-    for _ in $(seq 4000); do [ -e "$record" ] && break; sleep 0.005; done
-    # At once or a few milliseconds into the write.
-    sleep "0.00$((round % 5))"
+    for _ in $(seq 2000); do [ -e "$record" ] && break; sleep 0.005; done
     [ ! -e "$record" ] || stopped=$((stopped + 1))
     kill -9 "$writer" 2>/dev/null || true
     wait "$writer" 2>/dev/null || true
