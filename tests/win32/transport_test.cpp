@@ -335,8 +335,9 @@ TEST(Win32Transport, AHostilePeerCostsLittleAndHoldsNothing) {
         // Where the system counts handles, none of them stay; Wine counts
         // none, and its own Unix descriptors swing by twenty with the other
         // programs of the prefix, so there they are only printed.
-        if (!underWine())
+        if (!underWine()) {
             EXPECT_LE(mostHandles, before.handles + 8);
+        }
         link.reset();
         TerminateProcess(reinterpret_cast<HANDLE>(peer), 0);
         process::waitFor(peer);
