@@ -16,6 +16,7 @@
 // timer does: command index, round, milliseconds, and in place of its
 // memory figure the number of different unfinished pictures the screen
 // showed on the way (a window painted at once shows none).
+#include "screen.h"
 #include "timed_commands.h"
 
 #include <X11/Xlib.h>
@@ -37,71 +38,7 @@ extern char** environ;
 
 namespace {
 
-long long nowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
-
-void sleepMs(int ms) {
-    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&ts, nullptr);
-}
-
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The screen's pixels in a rectangle, 32 bits each.
-std::vector<unsigned> grab(Display* display, const Rect& r) {
-    XImage* image =
-        XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
-                  static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
-    std::vector<unsigned> pixels;
-    if (!image)
-        return pixels;
-    pixels.reserve(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x)
-            pixels.push_back(static_cast<unsigned>(XGetPixel(image, x, y)) & 0xFFFFFFu);
-    XDestroyImage(image);
-    return pixels;
-}
-
-struct Picture {
-    Rect place;
-    std::vector<unsigned> pixels;
-    std::vector<char> steady; // 1 where the pixel stays the same in the settled window
-    bool matches(const std::vector<unsigned>& now) const {
-        if (now.size() != pixels.size())
-            return false;
-        for (size_t i = 0; i < now.size(); ++i)
-            if (steady[i] && now[i] != pixels[i])
-                return false;
-        return true;
-    }
-};
-
-pid_t spawn(const std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (const std::string& w : words)
-        argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
-}
-
-void end(pid_t pid) {
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
+using namespace bench;
 
 // The first top-level window mapped from now on, as the window manager
 // framed it, once its place has held still for two seconds.

@@ -127,7 +127,7 @@ sleep 1
 # The clipboard holds a mark before, so a copy that is slow to arrive is
 # waited for rather than taken for the one before it.
 copy_at() { # X Y
-    printf '\001' | xclip -selection clipboard -i
+    printf '\001' | xclip -selection clipboard -i >/dev/null 2>&1 # it stays to serve the selection: not on our output
     xdotool mousemove --window "$window" "$1" "$2" click 1
     xdotool key --clearmodifiers ctrl+a ctrl+c
     for _ in $(seq 30); do [ "$(clipboard)" != $'\001' ] && break; sleep 0.1; done

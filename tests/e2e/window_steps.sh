@@ -211,7 +211,7 @@ check_result_copy() {
     waitfor profile_up || fail "P opened no profile window"
     pw=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
     xdotool windowactivate --sync "$pw" 2>/dev/null || true
-    printf '\001' | xclip -selection clipboard -i
+    printf '\001' | xclip -selection clipboard -i >/dev/null 2>&1 # it stays to serve the selection: not on our output
     xdotool mousemove --window "$pw" 684 208 click 1
     xdotool key --clearmodifiers ctrl+a ctrl+c
     copy_came() { [ "$(clipboard)" != $'\001' ]; }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -137,6 +138,72 @@ TEST(Win32Transport, AWebServersAnswerArrivesWholeAndARefusedPortAtOnce) {
     ASSERT_TRUE(replied) << "no word of the refused port";
     EXPECT_FALSE(got.answered);
     EXPECT_TRUE(got.refused);
+}
+
+// FlightGear as its web server answers: chunked, each property read on a
+// connection that the server closes after the answer, as the link asks.
+// The link's rounds follow one another, each request on a new socket (which
+// Winsock numbers as the one just closed: the closed one's queued events
+// must not reach it).
+TEST(Win32Transport, FollowsAFlightGearThatAnswersInChunks) {
+    Winsock ws;
+    int port = 0;
+    SOCKET listening = loopbackSocket(SOCK_STREAM, port);
+    listen(listening, 8);
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        while (!stop) {
+            SOCKET c = accept(listening, nullptr, nullptr);
+            if (c == INVALID_SOCKET)
+                return;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const int n = recv(c, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            auto property = [](const std::string& path, const std::string& value) {
+                return R"({"path":")" + path + R"(","name":"x","value":)" + value +
+                       R"(,"type":"double","index":0,"nChildren":0})";
+            };
+            std::string body;
+            if (request.find("/json/velocities?d=1") != std::string::npos)
+                body = R"({"path":"/velocities","children":[)" +
+                       property("/velocities/groundspeed-kt", "250.4") + "," +
+                       property("/velocities/vertical-speed-fps", "-16.6") + "]}";
+            else if (request.find("/json/autopilot/route-manager?d=1") != std::string::npos)
+                body = R"({"path":"/autopilot/route-manager","children":[)" +
+                       property("/autopilot/route-manager/active", "true") + "," +
+                       property("/autopilot/route-manager/distance-remaining-nm", "41.26") + "]}";
+            else
+                body = property("/instrumentation/altimeter/indicated-altitude-ft", "8004.2");
+            char size[16];
+            std::snprintf(size, sizeof size, "%zx", body.size());
+            const std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: "
+                "chunked\r\nConnection: keep-alive\r\n\r\n" +
+                std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n";
+            send(c, answer.data(), static_cast<int>(answer.size()), 0);
+            closesocket(c);
+        }
+    });
+    Win32Platform platform;
+    std::vector<simlink::Values> rounds;
+    auto link = simlink::open(
+        **simlink::sourceNamed(u"FlightGear"), simlink::Endpoint{"127.0.0.1", port}, platform,
+        [&](const simlink::Values& v) { rounds.push_back(v); }, [] {});
+    pumpUntil([&] { return rounds.size() >= 3; });
+    ASSERT_GE(rounds.size(), 3u);
+    EXPECT_DOUBLE_EQ(rounds[2].altitude, 8004.2);
+    EXPECT_DOUBLE_EQ(rounds[2].groundSpeed, 250.4);
+    EXPECT_DOUBLE_EQ(*rounds[2].distance, 41.26);
+    EXPECT_EQ(link->state(), simlink::State::Delivering);
+    link.reset();
+    stop = true;
+    closesocket(listening);
+    server.join();
 }
 
 TEST(Win32Transport, DatagramsComeFromThePeerAloneAndCutAtTheLimit) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <vector>
 
 namespace win32net {
 
@@ -147,6 +148,19 @@ std::map<int, std::function<void(const sockaddr*, int)>>& g_lookups() {
     return m;
 }
 
+// The events of a closed socket still queued: the system gives the next
+// socket the same number at once, which would take them as its own. The
+// other sockets' events go back into the queue.
+void forgetEvents(SOCKET socket) {
+    std::vector<MSG> others;
+    MSG m;
+    while (PeekMessageW(&m, window(), StreamEvent, StreamEvent, PM_REMOVE))
+        if (static_cast<SOCKET>(m.wParam) != socket)
+            others.push_back(m);
+    for (const MSG& o : others)
+        PostMessageW(window(), o.message, o.wParam, o.lParam);
+}
+
 // A TCP connection whose events come as StreamEvent messages of the
 // window. Its socket reads at most 16 KiB per message; the system holds
 // what the link has not read yet.
@@ -189,7 +203,9 @@ public:
         if (m_socket == INVALID_SOCKET)
             return;
         g_streams.erase(m_socket);
+        winsock()->asyncSelect(m_socket, window(), 0, 0);
         winsock()->close(m_socket);
+        forgetEvents(m_socket);
         m_socket = INVALID_SOCKET;
     }
 
