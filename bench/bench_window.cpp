@@ -291,7 +291,10 @@ void BM_ProfileKeystroke(benchmark::State& state) {
 // cursor, as a careful plain-Qt program would) and the picture thinned as
 // the window thins it. Whole-text replacement lays out every line anew; this
 // row does not, yet the window's own edit is cheaper still, so it is a
-// comparison, not a floor.
+// comparison, not a floor. 4 is the floor: the window's own writes of the
+// same texts and picture through its named controls (its result box
+// replaces the changed lines and keeps the others' glyphs, its picture is
+// thinned), everything the keystroke does but the computation.
 void BM_ProfileKeystrokeFloor(benchmark::State& state) {
     ProfileOpen open;
     if (!open.ready) {
@@ -327,6 +330,21 @@ void BM_ProfileKeystrokeFloor(benchmark::State& state) {
     picture->setThinning(part == 3);
     field->blockSignals(true);
     int i = 0;
+    if (part == 4) {
+        const Text results[2] = {fromQt(texts[0]), fromQt(texts[1])};
+        const Text notes[2] = {fromQt(messages[0]), fromQt(messages[1])};
+        for (auto _ : state) {
+            const int k = i++ & 1;
+            field->setText(typed[k]);
+            open.profil->setText(u"p_meldung", notes[k]);
+            open.profil->setText(u"p_ergebnis", results[k]);
+            open.profil->setPlot(u"p_bild", plots[k]);
+            QCoreApplication::processEvents();
+        }
+        field->blockSignals(false);
+        open.check(state);
+        return;
+    }
     out->setPlainText(texts[1]);
     for (auto _ : state) {
         const int k = i++ & 1;
@@ -485,7 +503,13 @@ void BM_ProfileLongest(benchmark::State& state) {
 
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProfileKeystrokeFloor)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileKeystrokeFloor)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLiveRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileCompute)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLongest)->Unit(benchmark::kMicrosecond);

@@ -17,6 +17,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,14 +78,18 @@ Window firstMapped(Display* display, pid_t& pid, const std::vector<std::string>&
     return mapped;
 }
 
-// Where a window stands on the screen.
+// Where a window stands on the screen, as far as the screen shows it.
 Rect placeOf(Display* display, Window w) {
     XWindowAttributes a{};
     XGetWindowAttributes(display, w, &a);
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(display, w, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return Rect{x, y, a.width, a.height};
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    return Rect{left, top, std::min(x + a.width, screenWidth) - left,
+                std::min(y + a.height, screenHeight) - top};
 }
 
 // Presses and releases one key or chord ("ctrl+a"); false for an unknown name.

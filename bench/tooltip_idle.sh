@@ -4,7 +4,8 @@
 # window with a field that has a tooltip of the same common controls, each
 # alone on the display. CPU seconds of the program's process and of its
 # prefix's wineserver over SECONDS, read from /proc; rounds interleaved.
-# Prints one line per run: program, round, program %, wineserver %.
+# Prints one line per run: program, round, program %, wineserver %, and
+# with MACHINE=1 "glidwerk|bare PROGRAM% SERVER%" instead.
 # Usage: tooltip_idle.sh GLIDWERK_EXE BARE_EXE [SECONDS] [ROUNDS]
 set -euo pipefail
 glidwerk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -56,7 +57,8 @@ run() { # name command... ; the window's title is the name to search for
     local hz
     hz=$(getconf CLK_TCK)
     awk -v n="$name" -v r="$round" -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v t="$seconds" -v hz="$hz" \
-        'BEGIN { printf "%-9s round %d: program %5.2f %%, wineserver %5.2f %%\n", n, r, 100 * p / hz / t, 100 * s / hz / t }'
+        -v machine="${MACHINE:-}" 'BEGIN { if (machine) printf "%s %.3f %.3f\n", n, 100 * p / hz / t, 100 * s / hz / t
+            else printf "%-9s round %d: program %5.2f %%, wineserver %5.2f %%\n", n, r, 100 * p / hz / t, 100 * s / hz / t }'
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     "$wine"server -k 2>/dev/null || true
