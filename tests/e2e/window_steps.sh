@@ -68,10 +68,15 @@ check_rate() {
     waitfor copied 600 || fail "rate after typing 10 NM is \"$(clipboard)\", want 600"
 }
 
+# Copied again until it holds WANT (or ten seconds pass): a value the
+# program is still writing is read once it is there.
 field_is() { # FIELD-X FIELD-Y WANT
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    waitfor copied "$3"
+    for _ in $(seq 30); do
+        xdotool mousemove --window "$window" "$1" "$2" click 1
+        xdotool key --clearmodifiers ctrl+a ctrl+c
+        for _ in 1 2 3; do copied "$3" && return 0; sleep 0.1; done
+    done
+    return 1
 }
 type_here() { xdotool key --clearmodifiers ctrl+a; xdotool type --delay 50 "$1"; }
 tabs() { for _ in $(seq "$1"); do xdotool key --clearmodifiers Tab; sleep 0.05; done; }
@@ -277,15 +282,11 @@ check_focus_after_message() {
 check_end_on_list() {
     xdotool mousemove --window "$window" 227 200 click 1
     waitfor has_size 531x236 || fail "pbMore did not widen the window"
-    xdotool key --clearmodifiers alt+f
-    sleep 0.3
-    xdotool key --clearmodifiers End
-    sleep 0.3
+    # The keys reach the program in order, and the field is read until it
+    # shows the choice.
+    xdotool key --clearmodifiers alt+f End
     field_is 200 63 2500 || fail "End on the closed list did not choose the last aircraft (height $(clipboard))"
-    xdotool key --clearmodifiers alt+f
-    sleep 0.3
-    xdotool key --clearmodifiers Home
-    sleep 0.3
+    xdotool key --clearmodifiers alt+f Home
     field_is 200 63 3000 || fail "Home on the closed list did not choose the empty entry (height $(clipboard))"
     xdotool mousemove --window "$window" 227 200 click 1
     waitfor has_size 242x236 || fail "pbMore did not narrow the window"
