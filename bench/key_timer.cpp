@@ -57,27 +57,6 @@ Window named(Display* display, Window under, const std::string& title) {
     return found;
 }
 
-// The first top-level window mapped from now on, while `command` starts.
-Window firstMapped(Display* display, pid_t& pid, const std::vector<std::string>& command) {
-    Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, SubstructureNotifyMask);
-    XSync(display, True);
-    pid = spawn(command);
-    Window mapped = 0;
-    const long long give = nowNs() + 20000000000LL;
-    while (!mapped && nowNs() < give && pid > 0) {
-        while (XPending(display)) {
-            XEvent e;
-            XNextEvent(display, &e);
-            if (e.type == MapNotify && e.xmap.event == root && !e.xmap.override_redirect)
-                mapped = e.xmap.window;
-        }
-        sleepMs(5);
-    }
-    XSelectInput(display, root, NoEventMask);
-    return mapped;
-}
-
 // Where a window stands on the screen, as far as the screen shows it.
 Rect placeOf(Display* display, Window w) {
     XWindowAttributes a{};
@@ -171,7 +150,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     pid_t pid = -1;
-    Window watched = firstMapped(display, pid, command);
+    Window watched = firstMapped(display, command, pid);
     if (!watched) {
         std::fprintf(stderr, "%s: no window mapped\n", argv[0]);
         return 1;

@@ -84,4 +84,26 @@ inline void end(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
+// Starts `command` and returns the first top-level window mapped from
+// then on (as the window manager framed it), waiting up to 20 s; 0 for none.
+inline Window firstMapped(Display* display, const std::vector<std::string>& command, pid_t& pid) {
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, True);
+    pid = spawn(command);
+    Window mapped = 0;
+    const long long give = nowNs() + 20000000000LL;
+    while (!mapped && nowNs() < give && pid > 0) {
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == MapNotify && e.xmap.event == root && !e.xmap.override_redirect)
+                mapped = e.xmap.window;
+        }
+        sleepMs(5);
+    }
+    XSelectInput(display, root, NoEventMask);
+    return mapped;
+}
+
 } // namespace bench

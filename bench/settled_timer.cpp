@@ -43,24 +43,10 @@ using namespace bench;
 // The first top-level window mapped from now on, as the window manager
 // framed it, once its place has held still for two seconds.
 bool learn(Display* display, const std::vector<std::string>& command, Picture& picture) {
-    Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, SubstructureNotifyMask);
-    XSync(display, True);
-    const pid_t pid = spawn(command);
+    pid_t pid = -1;
+    const Window mapped = firstMapped(display, command, pid);
     if (pid < 0)
         return false;
-    Window mapped = 0;
-    const long long give = nowNs() + 20000000000LL;
-    while (!mapped && nowNs() < give) {
-        while (XPending(display)) {
-            XEvent e;
-            XNextEvent(display, &e);
-            if (e.type == MapNotify && e.xmap.event == root && !e.xmap.override_redirect)
-                mapped = e.xmap.window;
-        }
-        sleepMs(5);
-    }
-    XSelectInput(display, root, NoEventMask);
     if (!mapped) {
         end(pid);
         return false;

@@ -60,6 +60,19 @@ SOCKET loopbackSocket(int type, int& port) {
     return s;
 }
 
+// A request's line and headers, as they came on the connection.
+std::string requestOn(SOCKET c) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const int n = recv(c, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    return request;
+}
+
 // Answers one request with `body`, as FlightGear's server frames it, and
 // keeps the request's first line.
 class OneAnswer {
@@ -71,14 +84,7 @@ public:
             SOCKET c = accept(m_listening, nullptr, nullptr);
             if (c == INVALID_SOCKET)
                 return;
-            std::string request;
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const int n = recv(c, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
+            const std::string request = requestOn(c);
             m_firstLine = request.substr(0, request.find("\r\n"));
             const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                        "Content-Length: " +
@@ -156,14 +162,7 @@ TEST(Win32Transport, FollowsAFlightGearThatAnswersInChunks) {
             SOCKET c = accept(listening, nullptr, nullptr);
             if (c == INVALID_SOCKET)
                 return;
-            std::string request;
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const int n = recv(c, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
+            const std::string request = requestOn(c);
             auto property = [](const std::string& path, const std::string& value) {
                 return R"({"path":")" + path + R"(","name":"x","value":)" + value +
                        R"(,"type":"double","index":0,"nChildren":0})";

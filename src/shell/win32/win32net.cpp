@@ -142,7 +142,8 @@ bool numericPeer(const std::string& host, int port, int socketType, sockaddr_sto
     return false;
 }
 
-// Each transport waiting for its name, by its number.
+// Each transport waiting for its name, by its number: what the window does
+// with the address when the lookup's message comes (nothing for none).
 std::map<int, std::function<void(const sockaddr*, int)>>& g_lookups() {
     static std::map<int, std::function<void(const sockaddr*, int)>> m;
     return m;
@@ -294,38 +295,20 @@ public:
         std::function<void(const std::string&)> onDatagram)
         : m_maxBytes(maxBytes), m_onDatagram(std::move(onDatagram)) {
         m_id = g_nextId++;
-        g_byId()[m_id] = this;
-        const Winsock* ws = winsock();
-        if (!ws)
+        if (!winsock())
             return;
-        addrinfo hints{}, *found = nullptr;
-        hints.ai_socktype = SOCK_DGRAM;
-        hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-        const std::string service = std::to_string(port);
-        const std::string name = host == "localhost" ? "127.0.0.1" : host;
-        if (ws->getAddrInfo(name.c_str(), service.c_str(), &hints, &found) == 0) {
-            open(found->ai_addr, static_cast<int>(found->ai_addrlen));
-            ws->freeAddrInfo(found);
-            return;
-        }
-        // A name: looked up away from the window, which hears of it by message.
-        auto* l = new Lookup{m_id, host, port};
-        std::thread([l, ws, hwnd = window()] {
-            addrinfo hints{}, *found = nullptr;
-            hints.ai_family = AF_INET;
-            hints.ai_socktype = SOCK_DGRAM;
-            if (ws->getAddrInfo(l->host.c_str(), std::to_string(l->port).c_str(), &hints, &found) ==
-                0) {
-                std::memcpy(&l->address, found->ai_addr, found->ai_addrlen);
-                l->length = static_cast<int>(found->ai_addrlen);
-                ws->freeAddrInfo(found);
-            }
-            if (!PostMessageW(hwnd, LookedUp, 0, reinterpret_cast<LPARAM>(l)))
-                delete l;
-        }).detach();
+        sockaddr_storage address{};
+        int length = 0;
+        if (numericPeer(host, port, SOCK_DGRAM, address, length, m_id))
+            open(reinterpret_cast<const sockaddr*>(&address), length);
+        else // the name looked up away from the window, which hears of it by message
+            g_lookups()[m_id] = [this](const sockaddr* peer, int n) {
+                if (peer)
+                    open(peer, n);
+            };
     }
     ~Udp() override {
-        g_byId().erase(m_id);
+        g_lookups().erase(m_id);
         if (m_socket != INVALID_SOCKET) {
             g_udps.erase(m_socket);
             winsock()->close(m_socket);
@@ -399,11 +382,6 @@ public:
         }
     }
 
-    static std::map<int, Udp*>& g_byId() {
-        static std::map<int, Udp*> m;
-        return m;
-    }
-
 private:
     int m_id = 0;
     SOCKET m_socket = INVALID_SOCKET;
@@ -434,9 +412,6 @@ LRESULT CALLBACK netProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case LookedUp: {
         std::unique_ptr<Lookup> l(reinterpret_cast<Lookup*>(lParam));
-        const auto it = Udp::g_byId().find(l->transport);
-        if (it != Udp::g_byId().end() && l->length > 0)
-            it->second->open(reinterpret_cast<const sockaddr*>(&l->address), l->length);
         const auto waiting = g_lookups().find(l->transport);
         if (waiting != g_lookups().end()) {
             const auto opened = waiting->second; // it takes itself off the list
