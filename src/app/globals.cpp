@@ -168,12 +168,13 @@ void tellSkipped(const Text& path, const std::vector<UndoNote>& notes) {
             note.reason == UndoSkip::NotOurs
                 ? u": Eine Sicherungskopie eines abgebrochenen Schreibvorgangs wurde nicht "
                   u"verwendet: Sie stammt nicht von diesem Benutzer (anderer Besitzer, "
-                  u"fremde Schreibrechte oder ein Verweis). Sie bleibt liegen:\n\n"
+                  u"fremde Schreibrechte oder ein Verweis). Sie bleibt liegen."
                 : u": Ein abgebrochener Schreibvorgang wurde nicht zurückgenommen, denn die "
                   u"Datei wurde seither geändert. Sie bleibt, wie sie ist; die veraltete "
-                  u"Sicherungskopie ist entfernt:\n\n";
-        System->messageBox(keys::IniFileName + why + note.record + u"\n\n" + path, tools::AppTitle,
-                           MessageIcon::None);
+                  u"Sicherungskopie ist entfernt.";
+        System->messageBox(keys::IniFileName + why + u"\n\nDatei: " + path +
+                               u"\nSicherungskopie: " + note.record,
+                           tools::AppTitle, MessageIcon::None);
     }
 }
 
