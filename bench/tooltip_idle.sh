@@ -36,8 +36,11 @@ run() { # name command... ; the window's title is the name to search for
     shift 3
     "$@" >/dev/null 2>&1 &
     local pid=$! win
-    win=$(xdotool search --sync --onlyvisible --name "$title" | head -1)
+    xdotool search --sync --onlyvisible --name "$title" >/dev/null
     sleep 2
+    # Looked up again once the start has settled: a program's first windows
+    # may go again (a fresh prefix's, Wine's own).
+    win=$(xdotool search --onlyvisible --name "$title" | tail -1)
     # The distance field: 200, 24 inside glidwerk's window; the bare field at 35, 22.
     local fx=$([ "$name" = glidwerk ] && echo 200 || echo 35)
     local fy=$([ "$name" = glidwerk ] && echo 24 || echo 22)
