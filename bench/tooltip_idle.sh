@@ -35,12 +35,18 @@ run() { # name command... ; the window's title is the name to search for
     local name=$1 round=$2 title=$3
     shift 3
     "$@" >/dev/null 2>&1 &
-    local pid=$! win
-    xdotool search --sync --onlyvisible --name "$title" >/dev/null
+    local pid=$!
+    # Looked up until found and again once the start has settled: windows
+    # that come and go while it starts (Wine's own) can fail a search.
+    local win=""
+    for _ in $(seq 100); do
+        win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | tail -1) || true
+        [ -n "$win" ] && break
+        sleep 0.2
+    done
     sleep 2
-    # Looked up again once the start has settled: a program's first windows
-    # may go again (a fresh prefix's, Wine's own).
-    win=$(xdotool search --onlyvisible --name "$title" | tail -1)
+    win=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | tail -1) || true
+    [ -n "$win" ] || { echo "$name: no window \"$title\"" >&2; return 1; }
     # The distance field: 200, 24 inside glidwerk's window; the bare field at 35, 22.
     local fx=$([ "$name" = glidwerk ] && echo 200 || echo 35)
     local fy=$([ "$name" = glidwerk ] && echo 24 || echo 22)
