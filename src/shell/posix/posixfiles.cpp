@@ -412,8 +412,8 @@ ReadResult readWhole(const std::string& path, std::string& bytes) {
 bool writeWhole(const std::string& path, std::string_view bytes) {
     if (path.empty())
         return false;
+    // A stopped write was finished when the caller took the hold.
     const std::string target = resolve(path);
-    restoreInterrupted(target);
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) {
         if (errno != ENOENT)

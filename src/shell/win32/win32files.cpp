@@ -438,7 +438,7 @@ ReadResult readWhole(const std::wstring& path, std::string& bytes) {
 bool writeWhole(const std::wstring& path, std::string_view bytes) {
     if (path.empty())
         return false;
-    restoreInterrupted(path);
+    // A stopped write was finished when the caller took the hold.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
