@@ -206,6 +206,14 @@ public:
     // Hands the file at path, one argument, to the system to be opened with
     // the window-show mode; returns at once. Raises an error when nothing starts.
     virtual void launch(const Text& prefix, const Text& path, int showMode) = 0;
+
+    // The system's dialog for opening a file: the path chosen, nothing when
+    // the user cancels. `filter` is "Name (*.a *.b);;Name (*)".
+    virtual std::optional<Text> chooseFile(const Text& title, const Text& filter) {
+        (void)title;
+        (void)filter;
+        return std::nullopt;
+    }
     // What the user can do when launch raised this error (no opener, or one
     // that failed): a line naming what to install or choose; empty for none.
     virtual Text openerHint(int error) const {

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 
+#include <optional>
 #include <vector>
 
 struct PlotPoint {
@@ -19,10 +20,19 @@ struct PlotMark {
     Text label; // "Mach/CAS", "FL100"
 };
 
+// A fix of the route with its name, and its bounds drawn as bars above
+// (an upper one) and below (a lower one) a tick at its distance.
+struct PlotFix {
+    double x; // NM along the flight
+    Text name;
+    std::optional<double> upper, lower; // ft, inside the picture's heights
+};
+
 struct Plot {
     std::vector<PlotPoint> path;  // the bands and level segments, in flight order
     std::vector<PlotPoint> gates; // the gate table's rows, drawn as ticks
     std::vector<PlotMark> marks;
+    std::vector<PlotFix> fixes;
     bool hasNow = false;
     PlotPoint now{0, 0}; // the current position
     double length = 0;   // NM from the start of the flight to its end

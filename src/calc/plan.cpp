@@ -344,6 +344,24 @@ double Band::partI(double h) const {
     return sumI[i] + simpson(x, h, groundSpeed(x), groundSpeed((x + h) / 2), groundSpeed(h));
 }
 
+double Band::partJ(double h) const {
+    if (h <= a)
+        return 0;
+    if (h >= b)
+        return J();
+    const size_t i =
+        static_cast<size_t>(std::upper_bound(grid.begin(), grid.end(), h) - grid.begin() - 1);
+    const double x = grid[i];
+    if (x == h)
+        return sumJ[i];
+    return sumJ[i] +
+           simpson(x, h, 1 / groundSpeed(x), 1 / groundSpeed((x + h) / 2), 1 / groundSpeed(h));
+}
+
+double Band::minutesTo(double h) const {
+    return angle ? 60 * partJ(h) / (FeetPerNm * tanG) : (std::clamp(h, a, b) - a) / rate;
+}
+
 double Band::distance() const {
     return angle ? (b - a) / (FeetPerNm * tanG) : I() / (60 * rate);
 }
@@ -378,6 +396,52 @@ const Band& Plan::bandAt(double h) const {
 double Plan::distanceOf(double h) const {
     const Band& b = bandAt(h);
     return b.offset + b.distanceTo(h);
+}
+
+double Plan::farDistanceOf(double h) const {
+    if (h >= hi)
+        return distance;
+    if (h <= lo) {
+        for (const Segment& s : segments)
+            if (s.target)
+                return s.distance;
+        return 0;
+    }
+    for (const Segment& s : segments)
+        if (s.altitude == h)
+            return s.offset + s.distance;
+    return distanceOf(h);
+}
+
+Plan::Minutes Plan::minutesTo(double x) const {
+    Minutes m;
+    for (const Item& it : items) {
+        if (const SegmentItem* si = std::get_if<SegmentItem>(&it)) {
+            const Segment& s = segments[si->index];
+            if (x >= s.offset + s.distance) {
+                m.all += s.minutes;
+                continue;
+            }
+            if (x > s.offset)
+                m.all += s.minutes * (x - s.offset) / s.distance;
+            return m;
+        }
+        const Band& b = bands[std::get<BandItem>(it).index];
+        const double end = b.offset + b.distance();
+        const double t = x >= end ? b.minutes() : x > b.offset ? b.minutesTo(altitudeAt(x)) : 0;
+        m.all += t;
+        m.bands += t;
+        if (x < end)
+            return m;
+    }
+    return m;
+}
+
+double Plan::sumJ(double h) const {
+    double sum = 0;
+    for (const Band& b : bands)
+        sum += b.partJ(h);
+    return sum;
 }
 
 // Linear between the grid points of the band that holds x; a segment's

@@ -42,10 +42,12 @@ struct Band {
     double I() const { return sumI.back(); }
     double J() const { return sumJ.back(); }
     double partI(double h) const; // ∫ GS dh from a to h
+    double partJ(double h) const; // ∫ 1/GS dh from a to h
     double distance() const;      // NM
     double minutes() const;
     double distanceTo(double h) const; // NM from a up to h
     double distanceAt(size_t i) const; // the same to grid[i]
+    double minutesTo(double h) const;  // from a up to h
     double rateAt(double h) const;     // ft/min
     double angleShown() const;         // degrees
 };
@@ -82,6 +84,16 @@ struct Plan {
     double maxRate() const { return descent ? in.maxDescentRate : in.maxClimbRate; }
     const Band& bandAt(double h) const;
     double distanceOf(double h) const; // NM from the low end to an altitude inside a band
+    // The same, at a level segment its far end from the low end; 0 at or
+    // below the low end without a target slow-down, the distance at or above the high end.
+    double farDistanceOf(double h) const;
+    // The minutes from the low end to a distance along the plan: all of
+    // them, and those spent climbing or descending.
+    struct Minutes {
+        double all = 0, bands = 0;
+    };
+    Minutes minutesTo(double x) const;
+    double sumJ(double h) const;       // ∫ 1/GS dh from the low end up to h, ft/kt
     double altitudeAt(double x) const; // the altitude at a distance from the low end
     // ∫ GS dh over what a plan from hc to the target would hold, added as
     // that plan adds it; nothing where it would hold more than this one.

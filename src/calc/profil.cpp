@@ -1,7 +1,9 @@
 #include "calc/profil.h"
 
 #include "calc/limits.h"
+#include "calc/pfad.h"
 #include "calc/plan.h"
+#include "calc/punkte.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,21 @@ Text boundaryText(const Plan& p, double h) {
 Text span(const Text& first, const Text& second) {
     return first + u"–" + second;
 }
+
+// What the window shows a profile as: the plan, or the plan through the
+// route's constraints where they shape it, and the fixes typed.
+struct Flown {
+    const Plan& p;
+    const Path* path = nullptr; // nullptr: the plan itself
+    std::vector<Fix> fixes;
+    std::vector<double> at; // each fix's altitude on what is flown
+    std::vector<Text> remarks;
+
+    double distance() const { return path ? path->dc : p.distance; }
+    double altitudeAt(double d) const { return path ? path->altitudeAt(d) : p.altitudeAt(d); }
+    double minutes() const { return path ? path->minutes : p.minutes; }
+    double climbMinutes() const { return path ? path->climbMinutes : p.bandMinutes; }
+};
 
 struct Gate {
     double x; // NM from the low end
@@ -56,7 +73,8 @@ std::vector<Mark> gateAltitudes(const Plan& p) {
 
 // The gate table in flight order: the start, the gate altitudes (10 000 ft
 // twice with S1), the target speed reached, the end.
-std::vector<Gate> gates(const Plan& p) {
+std::vector<Gate> gates(const Flown& f) {
+    const Plan& p = f.p;
     const Segment* s1 = nullptr;
     const Segment* s2 = nullptr;
     for (const Segment& s : p.segments)
@@ -67,12 +85,29 @@ std::vector<Gate> gates(const Plan& p) {
     if (p.descent) {
         rows.push_back({0, altitudeText(p.lo), u"Ziel", p.lo});
         if (s2)
-            rows.push_back({s2->distance, altitudeText(p.lo), u"Zielhöhe erreicht", p.lo});
+            rows.push_back({f.path ? f.path->reach(p.lo).second : s2->distance, altitudeText(p.lo),
+                            u"Zielhöhe erreicht", p.lo});
     } else {
         rows.push_back({0, altitudeText(p.lo), u"Start", p.lo});
     }
     for (const Mark& m : gateAltitudes(p)) {
         const Text alt = m.label.empty() ? altitudeText(m.h) : tens(m.h);
+        if (f.path) {
+            // Where the flight first reaches the altitude; the speed change at
+            // 10 000 ft ends where a descent leaves it, or one segment on in a climb.
+            const auto [first, last] = f.path->reach(m.h);
+            const Text reached = s1 ? whole(s1->to) + u" kt erreicht" : Text();
+            if (m.h == 10000 && s1 && p.descent) {
+                rows.push_back({first, alt, reached, m.h});
+                rows.push_back({last, alt, m.label, m.h});
+            } else if (m.h == 10000 && s1) {
+                rows.push_back({first, alt, m.label, m.h});
+                rows.push_back({std::min(first + s1->distance, last), alt, reached, m.h});
+            } else {
+                rows.push_back({p.descent ? last : first, alt, m.label, m.h});
+            }
+            continue;
+        }
         if (m.h == 10000 && s1) {
             const double nearEnd = s1->offset, farEnd = s1->offset + s1->distance;
             const Text reached = whole(s1->to) + u" kt erreicht";
@@ -82,7 +117,7 @@ std::vector<Gate> gates(const Plan& p) {
         }
         rows.push_back({p.distanceOf(m.h), alt, m.label, m.h});
     }
-    rows.push_back({p.distance, altitudeText(p.hi), p.descent ? u"TOD" : u"TOC", p.hi});
+    rows.push_back({f.distance(), altitudeText(p.hi), p.descent ? u"TOD" : u"TOC", p.hi});
     if (p.descent)
         std::reverse(rows.begin(), rows.end());
     return rows;
@@ -151,7 +186,28 @@ struct NowLine {
     bool ok = false; // no error after the colon
 };
 
-NowLine nowLine(const Plan& p) {
+// The rate from hc down to a fix's upper bound by the fix, with the same
+// schedule and winds and without the target's slow-down; nothing where the
+// speed changes between take the distance or the plan fails.
+std::optional<double> rateToFix(const Plan& p, double hc, double dc, const Fix& fix, double upper) {
+    Input rest = p.in;
+    rest.start = hc;
+    rest.ziel = upper;
+    rest.unknown = Unknown::Rate;
+    rest.entfernung = dc - fix.nm;
+    rest.zielfahrt.reset();
+    rest.jetztHoehe.reset();
+    rest.jetztEntfernung.reset();
+    rest.punkte.clear();
+    try {
+        return build(rest).commonRate;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+NowLine nowLine(const Flown& f) {
+    const Plan& p = f.p;
     const Input& in = p.in;
     const double hc = *in.jetztHoehe, dc = *in.jetztEntfernung;
     const Text head = u"Jetzt " + altitudeText(hc) + u" ft, " + fixed(dc, 1) + u" NM: ";
@@ -188,7 +244,19 @@ NowLine nowLine(const Plan& p) {
         need += u" (über Höchstwert)";
     if (!p.descent)
         return {head + need, true};
-    const double plan = p.altitudeAt(dc);
+    // A fix ahead whose upper bound is below may need more.
+    double most = rate;
+    for (const Fix& fix : f.fixes) {
+        const double upper = fix.upper;
+        if (!(fix.nm < dc) || !(upper < hc) || !f.path)
+            continue;
+        if (const std::optional<double> r = rateToFix(flown ? *flown : p, hc, dc, fix, upper);
+            r && *r > most) {
+            most = *r;
+            need = u"nötig " + tens(*r) + u" ft/min bis " + fix.name;
+        }
+    }
+    const double plan = f.altitudeAt(dc);
     const double deviation = hc - plan;
     const Text off = tens(std::fabs(deviation));
     const Text where = off == u"0" ? Text(u"auf dem Profil")
@@ -202,10 +270,11 @@ NowLine nowLine(const Plan& p) {
 
 // The distance still to fly level before the top of descent, in a descent
 // whose now line holds; nothing at or past the TOD, or in a climb.
-std::optional<double> toTod(const Plan& p, const NowLine& now) {
-    if (!p.descent || !now.ok || !(*p.in.jetztEntfernung > p.distance))
+std::optional<double> toTod(const Flown& f, const NowLine& now) {
+    const Plan& p = f.p;
+    if (!p.descent || !now.ok || !(*p.in.jetztEntfernung > f.distance()))
         return std::nullopt;
-    return *p.in.jetztEntfernung - p.distance;
+    return *p.in.jetztEntfernung - f.distance();
 }
 
 // "TOD in 38,2 NM, 9:15 bei GS 248 kt": at the helper's GS, else the plan's
@@ -218,14 +287,16 @@ Text todLine(const Plan& p, double ahead) {
            whole(g) + u" kt";
 }
 
-Text summary(const Plan& p) {
+Text summary(const Flown& f) {
+    const Plan& p = f.p;
     const Input& in = p.in;
-    Text line =
-        (p.descent ? u"Sinkflug " : u"Steigflug ") + altitudeText(in.start) + u" → " +
-        altitudeText(in.ziel) + u" ft: " + (p.descent ? u"TOD " : u"TOC ") + fixed(p.distance, 1) +
-        (p.descent ? u" NM vor dem Ziel, " : u" NM nach dem Start, ") + minutesText(p.minutes) +
-        u" min, Mittel " + fixed(degrees(std::atan((p.hi - p.lo) / (FeetPerNm * p.distance))), 2) +
-        u"° / " + tens((p.hi - p.lo) / p.bandMinutes) + u" ft/min";
+    const double distance = f.distance();
+    Text line = (p.descent ? u"Sinkflug " : u"Steigflug ") + altitudeText(in.start) + u" → " +
+                altitudeText(in.ziel) + u" ft: " + (p.descent ? u"TOD " : u"TOC ") +
+                fixed(distance, 1) + (p.descent ? u" NM vor dem Ziel, " : u" NM nach dem Start, ") +
+                minutesText(f.minutes()) + u" min, Mittel " +
+                fixed(degrees(std::atan((p.hi - p.lo) / (FeetPerNm * distance))), 2) + u"° / " +
+                tens((p.hi - p.lo) / f.climbMinutes()) + u" ft/min";
     if (in.unknown == Unknown::Rate)
         line += u", nötige Rate " + tens(p.commonRate) + u" ft/min";
     if (in.unknown == Unknown::Angle)
@@ -242,10 +313,22 @@ Text helperLine(const Plan& p) {
            fixed(degrees(std::atan(1000 / (3 * FeetPerNm))), 2) + u"°";
 }
 
-std::vector<Text> lines(const Plan& p, const std::vector<Gate>& rows,
+// The fixes in flight order, at one NM in the order of their lines.
+std::vector<size_t> inFlightOrder(const Flown& f) {
+    std::vector<size_t> order(f.fixes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (f.p.descent)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return f.fixes[a].nm > f.fixes[b].nm; });
+    return order;
+}
+
+std::vector<Text> lines(const Flown& f, const std::vector<Gate>& rows,
                         const std::vector<Text>& nowLines) {
+    const Plan& p = f.p;
     std::vector<Text> out;
-    out.push_back(summary(p));
+    out.push_back(summary(f));
     if (p.hx)
         out.push_back(u"Übergang Mach/CAS: " + tens(*p.hx) + u" ft");
     out.push_back(Text());
@@ -262,6 +345,15 @@ std::vector<Text> lines(const Plan& p, const std::vector<Gate>& rows,
     for (const Gate& g : rows)
         out.push_back(fixed(g.x, 1) + Tab + g.altitude +
                       (g.label.empty() ? Text() : Tab + g.label));
+    if (!f.fixes.empty()) {
+        out.push_back(Text());
+        out.push_back(u"Punkt\tNM\tBeschränkung\tHöhe ft");
+        for (size_t i : inFlightOrder(f)) {
+            const Fix& fix = f.fixes[i];
+            out.push_back(fix.name + Tab + fixed(fix.nm, 1) + Tab + constraintText(fix) + Tab +
+                          tens(f.at[i]) + (f.remarks[i].empty() ? Text() : Tab + f.remarks[i]));
+        }
+    }
     out.push_back(Text());
     out.push_back(helperLine(p));
     for (const Text& line : nowLines)
@@ -269,45 +361,77 @@ std::vector<Text> lines(const Plan& p, const std::vector<Gate>& rows,
     return out;
 }
 
-// The path in flight order: each band's grid points, each segment's ends.
-std::vector<PlotPoint> pathOf(const Plan& p) {
+// The plan from its low end up: each band's grid points, each segment's ends.
+std::vector<PlotPoint> planPoints(const Plan& p) {
     std::vector<PlotPoint> path;
-    auto along = [&](double fromLow) { return p.descent ? p.distance - fromLow : fromLow; };
     for (const Item& it : p.items) {
         if (const BandItem* bi = std::get_if<BandItem>(&it)) {
             const Band& b = p.bands[bi->index];
             for (size_t i = 0; i < b.grid.size(); ++i)
-                path.push_back({along(b.offset + b.distanceAt(i)), b.grid[i]});
+                path.push_back({b.offset + b.distanceAt(i), b.grid[i]});
         } else {
             const Segment& s = p.segments[std::get<SegmentItem>(it).index];
-            path.push_back({along(s.offset), s.altitude});
-            path.push_back({along(s.offset + s.distance), s.altitude});
+            path.push_back({s.offset, s.altitude});
+            path.push_back({s.offset + s.distance, s.altitude});
         }
     }
-    if (p.descent)
-        std::reverse(path.begin(), path.end());
     return path;
 }
 
+// What is flown from its low end up: the plan's points on its pieces along
+// the plan, the ends of the level pieces and the ramps.
+std::vector<PlotPoint> flownPoints(const Flown& f) {
+    std::vector<PlotPoint> plan = planPoints(f.p);
+    if (!f.path)
+        return plan;
+    std::vector<PlotPoint> out;
+    for (const Piece& pc : f.path->pieces) {
+        out.push_back({pc.u, pc.hu});
+        if (pc.kind == Piece::Kind::Plan)
+            for (const PlotPoint& pt : plan)
+                if (pt.x > pc.u + pc.shift && pt.x < pc.v + pc.shift)
+                    out.push_back({pt.x - pc.shift, pt.y});
+        out.push_back({pc.v, pc.hv});
+    }
+    return out;
+}
+
 // The picture, in flight order: x from the start of the flight.
-Plot picture(const Plan& p, const std::vector<Gate>& rows, std::optional<double> tod) {
+Plot picture(const Flown& f, const std::vector<Gate>& rows, std::optional<double> tod) {
+    const Plan& p = f.p;
     const Input& in = p.in;
+    const double length = f.distance();
     Plot plot;
-    plot.length = p.distance;
+    plot.length = length;
     plot.low = p.lo;
     plot.high = p.hi;
-    auto along = [&](double fromLow) { return p.descent ? p.distance - fromLow : fromLow; };
-    plot.path = pathOf(p);
+    auto along = [&](double fromLow) { return p.descent ? length - fromLow : fromLow; };
+    for (const PlotPoint& pt : flownPoints(f))
+        plot.path.push_back({along(pt.x), pt.y});
+    if (p.descent)
+        std::reverse(plot.path.begin(), plot.path.end());
     for (const Gate& gate : rows) {
         plot.gates.push_back({along(gate.x), gate.y});
         if (gate.label == Crossover)
             plot.marks.push_back({{along(gate.x), gate.y}, u"Mach/CAS"});
     }
     if (10000 > p.lo && 10000 < p.hi)
-        plot.marks.push_back({{along(p.distanceOf(10000)), 10000}, u"FL100"});
-    if (in.jetztHoehe && in.jetztEntfernung && within(*in.jetztEntfernung, 0, p.distance)) {
+        plot.marks.push_back(
+            {{along(f.path ? f.path->reach(10000).first : p.distanceOf(10000)), 10000}, u"FL100"});
+    for (size_t i : inFlightOrder(f)) {
+        const Fix& fix = f.fixes[i];
+        if (fix.nm > length)
+            continue;
+        PlotFix mark{along(fix.nm), fix.name, std::nullopt, std::nullopt};
+        if (fix.upper >= p.lo && fix.upper <= p.hi)
+            mark.upper = fix.upper;
+        if (fix.lower >= p.lo && fix.lower <= p.hi)
+            mark.lower = fix.lower;
+        plot.fixes.push_back(mark);
+    }
+    if (in.jetztHoehe && in.jetztEntfernung && within(*in.jetztEntfernung, 0, length)) {
         plot.hasNow = true;
-        plot.now = {p.distance - *in.jetztEntfernung, *in.jetztHoehe};
+        plot.now = {length - *in.jetztEntfernung, *in.jetztHoehe};
     }
     if (tod) {
         // Before the top of descent the picture starts where the flight is
@@ -318,6 +442,8 @@ Plot picture(const Plan& p, const std::vector<Gate>& rows, std::optional<double>
             pt.x += *tod;
         for (PlotMark& m : plot.marks)
             m.at.x += *tod;
+        for (PlotFix& m : plot.fixes)
+            m.x += *tod;
         plot.path.insert(plot.path.begin(), {0, p.hi});
         plot.length = *in.jetztEntfernung;
         plot.hasNow = true;
@@ -332,23 +458,50 @@ Plot picture(const Plan& p, const std::vector<Gate>& rows, std::optional<double>
     return plot;
 }
 
-Result present(const Plan& p) {
+Result present(const Flown& f, std::vector<Message> warnings) {
+    const Plan& p = f.p;
     Result r;
-    r.warnings = p.warnings;
-    r.distance = p.distance;
+    r.warnings = std::move(warnings);
+    r.distance = f.distance();
     r.descent = p.descent;
-    const std::vector<Gate> rows = gates(p);
+    const std::vector<Gate> rows = gates(f);
     std::optional<double> tod;
     if (p.in.jetztHoehe && p.in.jetztEntfernung) {
-        const NowLine now = nowLine(p);
+        const NowLine now = nowLine(f);
         r.now.push_back(now.text);
-        tod = toTod(p, now);
+        tod = toTod(f, now);
         if (tod)
             r.now.push_back(todLine(p, *tod));
     }
-    r.lines = lines(p, rows, r.now);
-    r.plot = picture(p, rows, tod);
+    r.lines = lines(f, rows, r.now);
+    r.plot = picture(f, rows, tod);
     return r;
+}
+
+// The plan, through the fixes where they apply: only where the distance is
+// sought; a rate or an angle for a given distance leaves them and says so.
+Result present(const Plan& p) {
+    FixesRead read = readFixes(p.in.punkte);
+    if (read.error)
+        fail(Code::E11, *read.error);
+    Flown f{p, nullptr, std::move(read.fixes), {}, {}};
+    std::vector<Message> warnings = p.warnings;
+    std::optional<Path> path;
+    if (!f.fixes.empty() && p.in.unknown != Unknown::Distance) {
+        warnings.push_back({Code::W5, u"Beschränkungen gelten nur bei Gesucht: Entfernung"});
+    } else if (!f.fixes.empty()) {
+        path = constrain(p, f.fixes);
+        warnings.insert(warnings.end(), path->warnings.begin(), path->warnings.end());
+        f.at = path->at;
+        f.remarks = path->remarks;
+        if (!path->planItself)
+            f.path = &*path;
+    }
+    if (f.at.empty())
+        for (const Fix& fix : f.fixes)
+            f.at.push_back(p.altitudeAt(fix.nm));
+    f.remarks.resize(f.fixes.size());
+    return present(f, std::move(warnings));
 }
 
 } // namespace

@@ -27,8 +27,30 @@ enum class Unknown {
     Angle,    // one angle for every band, for a given distance
 };
 
-// The design's message codes: errors E0–E10, hints W1–W4.
-enum class Code { E0, E1, E2, E3, E4, E5, E6, E7, E8, E9, E10, W1, W2, W3, W4 };
+// The design's message codes: errors E0–E13, hints W1–W6.
+// The later codes follow the first ones, whose numbers records keep.
+enum class Code {
+    E0,
+    E1,
+    E2,
+    E3,
+    E4,
+    E5,
+    E6,
+    E7,
+    E8,
+    E9,
+    E10,
+    W1,
+    W2,
+    W3,
+    W4,
+    E11,
+    E12,
+    E13,
+    W5,
+    W6
+};
 
 struct Message {
     Code code;
@@ -60,6 +82,8 @@ struct Input {
     double maxDescentRate = 3000; // ft/min
     double maxClimbRate = 3000;   // ft/min
     double maxAngle = 6;          // degrees
+    // The constraints along the route as typed, one fix a line.
+    Text punkte;
 };
 
 struct Result {
@@ -68,7 +92,8 @@ struct Result {
     std::vector<Text> lines; // the result box, empty with an error
     std::vector<Text> now;   // its now line and TOD line, where it has them
     Plot plot;               // empty with an error
-    // The plan's distance D, start to target; nothing with an error.
+    // The distance to the top of descent or climb, start to target: the
+    // plan's D, or the constrained path's; nothing with an error.
     std::optional<double> distance;
     bool descent = false;
 };

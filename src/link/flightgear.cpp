@@ -127,6 +127,37 @@ std::string pauseBody() {
     return R"({"value":"true"})";
 }
 
+std::string waypointPath(size_t n) {
+    return std::string("/json") + WaypointNode + "[" + std::to_string(n) + "]?d=1";
+}
+
+std::optional<route::Waypoint> waypointOf(const std::string& body, size_t n) {
+    const nlohmann::json j = parsed(body);
+    const std::string node = std::string(WaypointNode) + "[" + std::to_string(n) + "]";
+    // The first waypoint is also named without its index.
+    auto child = [&](const char* name) -> const nlohmann::json* {
+        for (const std::string& base : {node, n == 0 ? std::string(WaypointNode) : node})
+            if (const nlohmann::json* v = valueOf(j, (base + "/" + name).c_str()))
+                return v;
+        return nullptr;
+    };
+    const nlohmann::json* id = child("id");
+    const nlohmann::json* along = child("distance-along-route-nm");
+    if (!id || !id->is_string() || id->get_ref<const std::string&>().empty() || !along ||
+        !along->is_number())
+        return std::nullopt;
+    route::Waypoint w;
+    w.id = text::fromUtf8(id->get_ref<const std::string&>());
+    w.along = along->get<double>();
+    // The property tree says nothing of at, above or below.
+    if (const nlohmann::json* alt = child("altitude-ft");
+        alt && alt->is_number() && alt->get<double>() > -9999) {
+        w.altitude = alt->get<double>();
+        w.planned = true;
+    }
+    return w;
+}
+
 } // namespace flightgear
 
 namespace flightgear {
@@ -134,7 +165,7 @@ namespace flightgear {
 namespace {
 
 // A round's reads in their order, and a pause write in flight, told from them.
-enum class Step { Altitude, Velocities, Route, Wind, Track, Pause };
+enum class Step { Altitude, Velocities, Route, Wind, Track, Pause, RouteList, Waypoint };
 
 class FlightGearLink final : public Link {
 public:
@@ -164,12 +195,25 @@ public:
             sendPause();
     }
 
+    bool readRoute(OnRoute onRoute) override {
+        if (!m_http)
+            return false;
+        m_onRoute = std::move(onRoute);
+        m_readRoute = true;
+        if (!m_step)
+            startRouteRead();
+        return true;
+    }
+
     void tick() override {
         if (!m_http)
             return;
         if (m_step && now() - m_askedAt >= RequestMs) {
             m_http->cancel();
+            const Step given = *m_step;
             m_step.reset();
+            if (given == Step::RouteList || given == Step::Waypoint)
+                routeRead(u"FlightGear antwortet nicht");
         }
         if (silent()) {
             m_pauses.clear();
@@ -178,6 +222,8 @@ public:
         if (!m_step) {
             if (!m_pauses.empty())
                 sendPause();
+            else if (m_readRoute)
+                startRouteRead();
             else
                 startRound();
         }
@@ -200,6 +246,69 @@ private:
                         nullptr);
     }
 
+    void startRouteRead() {
+        m_readRoute = false;
+        m_route = route::Route();
+        m_step = Step::RouteList;
+        m_askedAt = now();
+        m_http->request(nodePath("/autopilot/route-manager/route"), nullptr);
+    }
+
+    void askWaypoint() {
+        m_step = Step::Waypoint;
+        m_askedAt = now();
+        m_http->request(waypointPath(m_route.waypoints.size()), nullptr);
+    }
+
+    void routeRead(const Text& why) {
+        OnRoute done = std::move(m_onRoute);
+        m_onRoute = nullptr;
+        m_routeCount = 0;
+        if (done)
+            done(why.empty() ? &m_route : nullptr, why);
+    }
+
+    // The route's list, then its waypoints one at a time, then its length.
+    void onRouteReply(Step step, const HttpReply& reply) {
+        if (reply.status != 200)
+            return routeRead(u"FlightGear gibt keine Route (Antwort " +
+                             text::fromLatin1(std::to_string(reply.status)) + u")");
+        if (step == Step::RouteList) {
+            const std::optional<double> num = numberOf(reply.body, RouteNum);
+            const std::optional<double> total = numberOf(reply.body, RouteTotal);
+            if (!num || *num < 1)
+                return routeRead(u"FlightGear hat keine Route");
+            if (*num > static_cast<double>(MaxRouteWaypoints))
+                return routeRead(u"Route von FlightGear mit mehr als 5000 Wegpunkten");
+            m_routeCount = static_cast<size_t>(*num);
+            m_route.total = total;
+            if (m_route.total)
+                return askWaypoint();
+            // Not among the route's children: asked for on its own.
+            m_totalAsked = true;
+            m_step = Step::Waypoint;
+            m_askedAt = now();
+            m_http->request(requestPath(RouteTotal), nullptr);
+            return;
+        }
+        if (m_totalAsked) {
+            m_totalAsked = false;
+            m_route.total = numberOf(reply.body, RouteTotal);
+            if (!m_route.total)
+                return routeRead(u"FlightGear gibt die Länge der Route nicht");
+            return askWaypoint();
+        }
+        const std::optional<route::Waypoint> w = waypointOf(reply.body, m_route.waypoints.size());
+        if (!w)
+            return routeRead(u"Wegpunkt " +
+                             text::fromLatin1(std::to_string(m_route.waypoints.size())) +
+                             u" der Route von FlightGear unlesbar");
+        m_route.waypoints.push_back(*w);
+        if (m_route.waypoints.size() < m_routeCount)
+            return askWaypoint();
+        routeRead(Text());
+    }
+
     void sendPause() {
         m_step = Step::Pause;
         m_askedAt = now();
@@ -212,6 +321,10 @@ private:
             return; // given up already
         const Step step = *m_step;
         m_step.reset();
+        if (!reply.answered && (step == Step::RouteList || step == Step::Waypoint)) {
+            routeRead(u"FlightGear antwortet nicht");
+            return;
+        }
         if (!reply.answered) {
             if (reply.refused) {
                 m_pauses.clear(); // nothing there to pause
@@ -220,6 +333,8 @@ private:
             return;
         }
         heard();
+        if (step == Step::RouteList || step == Step::Waypoint)
+            return onRouteReply(step, reply);
         if (step == Step::Pause) {
             m_pauses.erase(m_pauses.begin());
             if (!m_pauses.empty())
@@ -276,6 +391,8 @@ private:
             m_round.track = numberIn(j, Track);
             return true;
         case Step::Pause:
+        case Step::RouteList:
+        case Step::Waypoint:
             break;
         }
         return true;
@@ -286,6 +403,11 @@ private:
     int64_t m_askedAt = 0;
     Values m_round;
     std::vector<const char*> m_pauses; // pause writes not yet sent
+    // The route being read, between the rounds.
+    OnRoute m_onRoute;
+    bool m_readRoute = false, m_totalAsked = false;
+    size_t m_routeCount = 0;
+    route::Route m_route;
 };
 
 } // namespace

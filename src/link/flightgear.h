@@ -21,6 +21,14 @@ inline constexpr const char* RouteActive = "/autopilot/route-manager/active";
 inline constexpr const char* Distance = "/autopilot/route-manager/distance-remaining-nm";
 inline constexpr const char* Velocities = "/velocities";
 inline constexpr const char* RouteManager = "/autopilot/route-manager";
+// The active route as the route manager lists it: its number of
+// waypoints and length, and per waypoint (wp[n], read with depth 1) its
+// name, its distance from the route's start and its altitude (−9999.9 or
+// missing where it has none).
+inline constexpr const char* RouteNum = "/autopilot/route-manager/route/num";
+inline constexpr const char* RouteTotal = "/autopilot/route-manager/total-distance";
+inline constexpr const char* WaypointNode = "/autopilot/route-manager/route/wp";
+constexpr size_t MaxRouteWaypoints = 5000;
 // The wind where the aircraft is, and its true track, read when asked for.
 inline constexpr const char* Environment = "/environment";
 inline constexpr const char* WindFrom = "/environment/wind-from-heading-deg";
@@ -43,6 +51,9 @@ std::string withNonNumbersAsNull(const std::string& body);
 std::string requestPath(const char* property); // "/json" + property
 std::string nodePath(const char* node);        // "/json" + node + "?d=1"
 std::string pauseBody();                       // {"value":"true"}
+std::string waypointPath(size_t n);            // "/json/autopilot/route-manager/route/wp[n]?d=1"
+// A waypoint from the answer to waypointPath(n): nothing when it has no id.
+std::optional<route::Waypoint> waypointOf(const std::string& body, size_t n);
 
 std::unique_ptr<Link> make(const SourceRow& row, Endpoint endpoint, Platform& platform,
                            Link::OnRound onRound, Link::OnState onState);

@@ -9,6 +9,7 @@
 
 #include "base/platform.h"
 #include "base/text.h"
+#include "link/route.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,8 @@ struct Values {
     // degrees (both true, or both magnetic) and kt; only in a round that
     // answers askWind() (FlightGear) or wherever the source sends them.
     std::optional<double> windFrom, windSpeed, track;
+    // Where the aircraft is, degrees, where the source sends it (X-Plane).
+    std::optional<double> latitude, longitude;
 };
 // The headwind component of that wind on that track, kt (+ headwind);
 // nothing where the round lacks one of the three.
@@ -89,6 +92,13 @@ public:
 
     // Asks the simulator to pause.
     virtual void pause() = 0;
+    // Reads the simulator's active route, handed on as a route or as the
+    // reason there is none; false where the source has no route to give.
+    using OnRoute = std::function<void(const route::Route*, const Text& why)>;
+    virtual bool readRoute(OnRoute onRoute) {
+        (void)onRoute;
+        return false;
+    }
     // Asks for the wind and the track with one of the next rounds.
     void askWind() { m_windAsked = true; }
     // One round is due: the ticker calls it every RoundMs.

@@ -109,6 +109,8 @@ public:
         v.windFrom = fresh(3);
         v.windSpeed = fresh(4);
         v.track = fresh(5);
+        v.latitude = fresh(6);
+        v.longitude = fresh(7);
         windRead();
         deliver(v);
     }
@@ -137,7 +139,7 @@ private:
     std::unique_ptr<DatagramTransport> m_udp;
     // The latest value of each dataref and when it came.
     std::array<float, std::size(Datarefs)> m_value{};
-    std::array<int64_t, std::size(Datarefs)> m_valueAt{{-1, -1, -1, -1, -1, -1}};
+    std::array<int64_t, std::size(Datarefs)> m_valueAt{{-1, -1, -1, -1, -1, -1, -1, -1}};
     int64_t m_usedAt = -1;      // the newest value time of the last round
     int64_t m_subscribedAt = 0; // subscriptions are sent again while silent
 };

@@ -22,8 +22,11 @@ inline constexpr const char* VerticalSpeed = "sim/cockpit2/gauges/indicators/vvi
 inline constexpr const char* WindFrom = "sim/cockpit2/gauges/indicators/wind_heading_deg_mag";
 inline constexpr const char* WindSpeed = "sim/cockpit2/gauges/indicators/wind_speed_kts";
 inline constexpr const char* Track = "sim/cockpit2/gauges/indicators/ground_track_mag_pilot";
-inline constexpr const char* Datarefs[] = {Altitude, GroundSpeed, VerticalSpeed,
-                                           WindFrom, WindSpeed,   Track};
+// The position, for the distance to go along a route loaded from a file.
+inline constexpr const char* Latitude = "sim/flightmodel/position/latitude";
+inline constexpr const char* Longitude = "sim/flightmodel/position/longitude";
+inline constexpr const char* Datarefs[] = {Altitude,  GroundSpeed, VerticalSpeed, WindFrom,
+                                           WindSpeed, Track,       Latitude,      Longitude};
 // The first three make a round; the wind comes with it where it is fresh.
 constexpr size_t Required = 3;
 inline constexpr const char* PauseCommand = "sim/operation/pause_on";

@@ -1,5 +1,8 @@
 #include "ui/formprofil_handlers.h"
 
+#include "base/platform.h"
+#include "link/route.h"
+
 #include "app/globals.h"
 #include "base/controls.h"
 #include "base/errors.h"
@@ -244,6 +247,7 @@ Input inputs() {
     in.maxDescentRate = state().maxDescent;
     in.maxClimbRate = state().maxClimb;
     in.simGs = simGroundSpeed();
+    in.punkte = ProfilForm->text(u"p_punkte");
     return in;
 }
 
@@ -398,6 +402,8 @@ void Berechne() {
             notes.push_back(u"Hinweis: " + n);
         for (const Text& n : state().linkNotes)
             notes.push_back(u"Hinweis: " + n);
+        if (!state().routeNote.empty())
+            notes.push_back(u"Hinweis: " + state().routeNote);
         message = joined(notes);
     }
     ProfilForm->setText(u"p_ergebnis", joined(result.lines));
@@ -430,6 +436,9 @@ void Uebernehmen() {
     ProfilForm->setChecked(u"p_limit", *setting(plane, pk::SpeedLimit) != 0); // a switch: 0 or 1
     for (const char16_t* box : AngleBoxes)
         ProfilForm->setChecked(box, false);
+    // A descent's constraints stand on another axis than a climb's.
+    if (switched)
+        ProfilForm->setText(u"p_punkte", Text());
     st.maxDescent = *setting(plane, pk::MaxDescentRate);
     st.maxClimb = *setting(plane, pk::MaxClimbRate);
     st.filling = false;
@@ -455,6 +464,52 @@ void Anzeigen() {
         if (!linkRunning())
             startChosenLink();
     });
+}
+
+void p_route_Click() {
+    tools::trap(u"p_route_Click", [] { routeFromSimulator(); });
+}
+
+void p_routedatei_Click() {
+    tools::trap(u"p_routedatei_Click", [] {
+        const std::optional<Text> path = platform::System->chooseFile(
+            u"Route laden", u"Routen (*.fgfp *.xml *.fms);;Alle Dateien (*)");
+        if (path)
+            RouteLaden(*path);
+    });
+}
+
+void RouteLaden(const Text& path) {
+    if (!ProfilForm)
+        return;
+    Text why;
+    int line = 0;
+    std::optional<route::Route> read;
+    std::string bytes;
+    try {
+        // Length first: a file of 50 MB is refused before it is read.
+        if (platform::System->fileLength(path) > static_cast<int64_t>(route::MaxFileBytes))
+            why = u"Datei größer als 4 MB";
+        else if (platform::System->readFile(path, bytes) != ReadResult::Ok)
+            why = u"Datei nicht lesbar";
+    } catch (const err::Error& e) {
+        why = tools::errorText(e.number);
+    }
+    if (why.empty()) {
+        const route::Read r = route::readFile(bytes);
+        why = r.error;
+        line = r.line;
+        if (why.empty())
+            read = r.route;
+    }
+    if (!read) {
+        platform::System->messageBox(
+            u"Datei " + path + (line > 0 ? u", Zeile " + flugprofil::whole(line) : Text()) +
+                u":\n" + why,
+            u"Route laden", MessageIcon::Stop);
+        return;
+    }
+    takeRoute(*read, true);
 }
 
 void Hauptfenster_Change() {

@@ -40,6 +40,16 @@ void p_sim_Click();
 // "Wind übernehmen": the next live round's headwind goes into the wind field
 // of the band the aircraft is in.
 void p_windsim_Click();
+// "Route übernehmen": the active route of FlightGear's route manager
+// becomes the constraints' text.
+void p_route_Click();
+// "Route laden…": a route file chosen in the system's dialog becomes the
+// constraints' text.
+void p_routedatei_Click();
+// A route file dropped on the constraints or chosen in the dialog: read,
+// its fixes replace the field's text; one it cannot read is named in a box
+// with its line, and the field keeps its text.
+void RouteLaden(const Text& path);
 // Writes a headwind into the wind field of the band that holds the
 // altitude (the common wind field where the profile has no plan).
 void takeWind(double headwind, double altitude);

@@ -97,7 +97,11 @@ void crossTod(std::optional<double> distance, bool quiet) {
 // would. Compared with the fields themselves: the program may have emptied
 // one (Approach/Departure switched) while the simulator stood still. Below
 // MinGroundSpeed the aircraft stands or taxis: its GS is no GS to plan with.
-void takeRound(const simlink::Values& v) {
+void takeRound(const simlink::Values& delivered) {
+    simlink::Values v = delivered;
+    // X-Plane gives no distance to go: along the route loaded from a file.
+    if (!v.distance && v.latitude && v.longitude && state().fileRoute)
+        v.distance = route::distanceToGo(*state().fileRoute, *v.latitude, *v.longitude);
     const bool moving = v.groundSpeed >= simlink::MinGroundSpeed;
     const Text altitude = flugprofil::tens(v.altitude);
     const Text speed = flugprofil::whole(v.groundSpeed);
@@ -277,6 +281,46 @@ void readLinkSettings() {
             bad(keys::SimTodWarnSeconds);
     }
     updatePauseBox();
+}
+
+void takeRoute(const route::Route& r, bool fromFile) {
+    // The profile's direction from its altitudes, else from Approach/Departure.
+    const std::optional<double> start = fieldNumber(u"p_start"), ziel = fieldNumber(u"p_ziel");
+    const bool descent = start && ziel ? *start > *ziel : state().approach.value_or(true);
+    const route::Fixes fixes = route::fixesText(r, descent);
+    if (fromFile)
+        state().fileRoute = r;
+    else
+        state().fileRoute.reset();
+    state().routeNote.clear();
+    if (fixes.count == 0)
+        state().routeNote = u"Route ohne Höhenbeschränkungen: keine Punkte übernommen";
+    else if (fixes.beyond > 0)
+        state().routeNote = flugprofil::whole(static_cast<double>(fixes.beyond)) +
+                            u" Wegpunkte mit Höhe bei 0 NM oder über 2000 NM ausgelassen";
+    if (ProfilForm->text(u"p_punkte") != fixes.text)
+        ProfilForm->setText(u"p_punkte", fixes.text); // computes anew
+    else
+        Berechne();
+}
+
+void routeFromSimulator() {
+    simlink::Link* link = live().link.get();
+    const bool flightGear = link && link->state() == simlink::State::Delivering &&
+                            link->source().name == Text(u"FlightGear");
+    auto refused = [](const Text& why) {
+        platform::System->messageBox(why, u"Route übernehmen", MessageIcon::Stop);
+    };
+    if (!flightGear || !link->readRoute([refused](const route::Route* r, const Text& why) {
+            if (!ProfilForm)
+                return;
+            if (r)
+                takeRoute(*r, false);
+            else
+                refused(why);
+        }))
+        refused(u"Die Route kommt aus FlightGear: unter Simulator FlightGear wählen und warten, "
+                u"bis die Verbindung steht");
 }
 
 void p_windsim_Click() {

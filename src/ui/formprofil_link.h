@@ -3,6 +3,8 @@
 // TOD crossing (a beep, and the pause where "Am TOD anhalten" is checked).
 #pragma once
 
+#include "link/route.h"
+
 #include <optional>
 
 namespace FormProfil {
@@ -21,5 +23,12 @@ void updatePauseBox();
 // The simulator's ground speed while the link delivers one the aircraft
 // flies at (MinGroundSpeed and more).
 std::optional<double> simGroundSpeed();
+
+// The fixes of a route into the constraints, in the profile's direction;
+// a route from a file is kept for X-Plane's distance to go.
+void takeRoute(const route::Route& route, bool fromFile);
+// Reads FlightGear's active route into the constraints, while the link has
+// FlightGear; a box says why where it cannot.
+void routeFromSimulator();
 
 } // namespace FormProfil

@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "base/text.h"
+#include "link/route.h"
 #include "link/sources.h"
 
 #include <cstdint>
@@ -48,6 +49,10 @@ struct State : globals::WindowState {
     // The last computation's plan distance D, in a descent that has no error.
     std::optional<double> todDistance;
     Live live;
+    // The route last loaded from a file: X-Plane's distance to go runs along it.
+    std::optional<route::Route> fileRoute;
+    // What the last route brought in says besides its fixes.
+    Text routeNote;
 };
 
 // The window's state, made with it.

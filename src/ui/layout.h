@@ -46,6 +46,7 @@ enum : unsigned {
     NoKeyTarget = 1u << 5, // a label in a row without a field: its access key leads nowhere
     Checked = 1u << 6,     // an option or check box that is on in the designer's state
     Wrap = 1u << 7,        // a label whose text breaks into lines at its box's width
+    MultiLine = 1u << 8,   // a field of several lines that takes files dropped on it
 };
 
 struct Place {
@@ -118,6 +119,14 @@ struct Wiring {
     const Wire* begin() const { return wires; }
     const Wire* end() const { return wires + count; }
 };
+
+// Which handler a file dropped on a control (a MultiLine field) runs, with its path.
+struct DropWire {
+    const char* control;
+    void (*handler)(const Text& path);
+};
+// The control's drop wire, or nullptr where nothing may be dropped.
+const DropWire* dropWireOf(TextView control);
 
 const Window& formMain();
 const Wiring& formMainWiring();

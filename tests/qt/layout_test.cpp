@@ -28,9 +28,12 @@ int px(int twips) {
     return static_cast<int>(std::lround(twips / TwipsPerPixel));
 }
 
-bool isKind(QWidget* w, layout::Kind kind) {
-    switch (kind) {
+bool isKind(QWidget* w, const layout::Control& c) {
+    switch (c.kind) {
     case layout::Kind::Field:
+        if (c.flags & layout::MultiLine)
+            return qobject_cast<QPlainTextEdit*>(w) &&
+                   !qobject_cast<QPlainTextEdit*>(w)->isReadOnly();
         return qobject_cast<QLineEdit*>(w);
     case layout::Kind::Label:
         return qobject_cast<QLabel*>(w);
@@ -89,7 +92,7 @@ TEST_P(QtLayout, EveryRowIsItsControlInItsPlace) {
         SCOPED_TRACE(c.name);
         QWidget* w = window.control(QString::fromLatin1(c.name));
         ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(isKind(w, c.kind));
+        EXPECT_TRUE(isKind(w, c));
         const QPoint at = w->mapTo(&window, QPoint(0, 0));
         EXPECT_EQ(at.x(), px(c.place.left));
         EXPECT_EQ(at.y(), px(c.place.top));
@@ -198,7 +201,10 @@ TEST_P(QtLayout, EachControlsEventReachesItsWire) {
         raised.clear();
         switch (c.kind) {
         case layout::Kind::Field:
-            static_cast<QLineEdit*>(w)->insert(QStringLiteral("1"));
+            if (auto* lines = qobject_cast<QPlainTextEdit*>(w))
+                lines->insertPlainText(QStringLiteral("1"));
+            else
+                static_cast<QLineEdit*>(w)->insert(QStringLiteral("1"));
             break;
         case layout::Kind::Spinner:
             static_cast<QScrollBar*>(w)->triggerAction(QAbstractSlider::SliderSingleStepAdd);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
@@ -43,14 +44,27 @@ public:
         if (auto* e = widget<QLineEdit>(field)) {
             e->selectAll();
             e->insert(toQt(text)); // one change, as a paste over the selection
+        } else if (auto* lines = widget<QPlainTextEdit>(field)) {
+            lines->selectAll();
+            lines->insertPlainText(toQt(text));
         }
     }
     void type(const Text& field, const Text& keys) override {
-        if (auto* e = widget<QLineEdit>(field)) {
+        QWidget* e = widget<QLineEdit>(field);
+        if (!e)
+            e = widget<QPlainTextEdit>(field);
+        if (e) {
             e->setFocus();
-            e->selectAll();
-            for (QChar ch : toQt(keys))
-                QTest::keyClicks(e, QString(ch));
+            if (auto* line = qobject_cast<QLineEdit*>(e))
+                line->selectAll();
+            else
+                static_cast<QPlainTextEdit*>(e)->selectAll();
+            for (QChar ch : toQt(keys)) {
+                if (ch == u'\n')
+                    QTest::keyClick(e, Qt::Key_Return);
+                else
+                    QTest::keyClicks(e, QString(ch));
+            }
         }
     }
     void click(const Text& button) override {

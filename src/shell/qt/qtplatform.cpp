@@ -1,5 +1,8 @@
 #include "shell/qt/qtplatform.h"
 
+#include <QApplication>
+#include <QFileDialog>
+
 #include <cerrno>
 
 #include "base/controls.h"
@@ -223,6 +226,14 @@ Text QtPlatform::currentDir() const {
 void QtPlatform::setCurrentDir(const Text& dir) {
     if (dir.empty() || !QDir::setCurrent(toQt(dir)))
         err::raise(err::PathNotFound);
+}
+
+std::optional<Text> QtPlatform::chooseFile(const Text& title, const Text& filter) {
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), toQt(title),
+                                                      QString(), toQt(filter));
+    if (path.isEmpty())
+        return std::nullopt;
+    return fromQt(path);
 }
 
 void QtPlatform::launch(const Text& prefix, const Text& path, int showMode) {

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "shell/qt/entrylist.h"
+#include "shell/qt/linesfield.h"
 #include "shell/qt/plotview.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/resultbox.h"
@@ -323,6 +324,13 @@ QWidget* QtWindow::makeWidget(const layout::Control& c, const QHash<QString, QWi
         break;
     }
     case layout::Kind::Field:
+        if (c.flags & layout::MultiLine) {
+            auto* lines = new LinesField(parent);
+            if (const layout::DropWire* drop = layout::dropWireOf(fromQt(name)))
+                lines->onFile = [drop](const QString& path) { drop->handler(fromQt(path)); };
+            w = lines;
+            break;
+        }
         w = new QLineEdit(caption, parent);
         w->installEventFilter(this);
         break;
@@ -522,6 +530,8 @@ void QtWindow::wire() {
         auto run = [wire] { layout::raise(*wire); };
         if (auto* e = qobject_cast<QLineEdit*>(target))
             connect(e, &QLineEdit::textChanged, this, run);
+        else if (auto* lines = dynamic_cast<LinesField*>(target))
+            connect(lines, &QPlainTextEdit::textChanged, this, run);
         else if (auto* s = qobject_cast<QScrollBar*>(target))
             connect(s, &QScrollBar::valueChanged, this, run);
         else if (auto* c = qobject_cast<QComboBox*>(target))
@@ -623,6 +633,8 @@ Text QtWindow::text(const Text& name) const {
         err::raise(err::NoSuchControl);
     switch (n->kind) {
     case Kind::Field:
+        if (const auto* lines = dynamic_cast<const LinesField*>(n->widget))
+            return fromQt(lines->toPlainText());
         return fromQt(static_cast<QLineEdit*>(n->widget)->text());
     case Kind::Label:
         if (const auto* fitted = dynamic_cast<const FittedLabel*>(n->widget))
@@ -707,6 +719,11 @@ void QtWindow::setText(const Text& name, const Text& text) {
     const Named& n = entry(name);
     switch (n.kind) {
     case Kind::Field: {
+        if (auto* lines = dynamic_cast<LinesField*>(n.widget)) {
+            if (lines->toPlainText() != toQt(text))
+                lines->setPlainText(toQt(text)); // raises textChanged before it returns
+            return;
+        }
         auto* e = static_cast<QLineEdit*>(n.widget);
         // The same text changes nothing and raises no change event; skipping
         // it spares a text layout on every spinner follow-up.

@@ -2,6 +2,7 @@
 add_library(glidwerk_qt STATIC
     shell/qt/qtwindow.cpp
     shell/qt/resultbox.cpp
+    shell/qt/linesfield.cpp
     shell/qt/qtplatform.cpp
     shell/qt/plotview.cpp
     shell/qt/qtnet.cpp
