@@ -361,9 +361,12 @@ TEST_P(Win32Layout, AScreenReaderHearsEachFieldsLabel) {
         const Heard h = heard(get(c.buddy));
         // (a field of the bands' table has its column's heading after it, below)
         EXPECT_EQ(h.name.substr(0, spoken(c.caption).size()), spoken(c.caption));
-        const char* mark = std::strchr(c.caption, '&');
-        if (mark) {
-            EXPECT_EQ(h.shortcut, std::wstring(L"Alt+") + static_cast<wchar_t>(towupper(mark[1])));
+        const Text caption = text::fromUtf8(c.caption);
+        const size_t mark = caption.find(u'&');
+        if (mark != Text::npos) {
+            wchar_t key[] = {static_cast<wchar_t>(caption[mark + 1]), 0};
+            CharUpperBuffW(key, 1); // "ä" too, which the C library's towupper leaves
+            EXPECT_EQ(h.shortcut, std::wstring(L"Alt+") + key);
         }
         ++named;
     }
@@ -423,7 +426,12 @@ TEST_P(Win32Layout, EachControlsNotificationReachesItsWire) {
         raised.clear();
         switch (c.kind) {
         case layout::Kind::Field:
-            SetWindowTextW(w, L"1"); // as the user's edit: the program wrote nothing
+            if (c.flags & layout::MultiLine) { // which says nothing of a WM_SETTEXT
+                SendMessageW(w, EM_SETSEL, 0, -1);
+                SendMessageW(w, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"1"));
+            } else {
+                SetWindowTextW(w, L"1"); // as the user's edit: the program wrote nothing
+            }
             break;
         case layout::Kind::Spinner:
             SendMessageW(window.hwnd(), WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(w));

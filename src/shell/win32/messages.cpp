@@ -41,6 +41,8 @@ void Win32Window::command(HWND from, int code) {
         if (code != EN_CHANGE || n == m_writing)
             return;
         n->text = windowText(n->hwnd);
+        if (n->multiLine) // its lines end in CR LF; the program's in LF
+            n->text.erase(std::remove(n->text.begin(), n->text.end(), u'\r'), n->text.end());
         changed(*n);
         return;
     case Kind::List:

@@ -9,6 +9,7 @@
 #include "shell/win32/wtext.h"
 
 #include <algorithm>
+#include <commdlg.h>
 #include <shellapi.h>
 #include <string>
 #include <vector>
@@ -432,6 +433,46 @@ Text Win32Platform::currentDir() const {
 void Win32Platform::setCurrentDir(const Text& dir) {
     if (dir.empty() || !SetCurrentDirectoryW(wide(dir).c_str()))
         err::raise(err::PathNotFound);
+}
+
+// "Name (*.a *.b);;Name (*)" as the dialog takes it: each name, NUL, its
+// patterns joined by ";", NUL, and one NUL more at the end.
+static std::wstring dialogFilter(const Text& filter) {
+    std::wstring out;
+    size_t from = 0;
+    while (from <= filter.size()) {
+        size_t end = filter.find(u";;", from);
+        if (end == Text::npos)
+            end = filter.size();
+        const Text entry = filter.substr(from, end - from);
+        const size_t open = entry.rfind(u'('), close = entry.rfind(u')');
+        Text patterns = open != Text::npos && close > open
+                            ? entry.substr(open + 1, close - open - 1)
+                            : Text(u"*");
+        std::replace(patterns.begin(), patterns.end(), u' ', u';');
+        out += std::wstring(entry.begin(), entry.end()) + L'\0' +
+               std::wstring(patterns.begin(), patterns.end()) + L'\0';
+        from = end + 2;
+    }
+    return out + L'\0';
+}
+
+std::optional<Text> Win32Platform::chooseFile(const Text& title, const Text& filter) {
+    std::wstring path(32768, L'\0');
+    const std::wstring filters = dialogFilter(filter);
+    const std::wstring caption(title.begin(), title.end());
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = GetActiveWindow();
+    ofn.lpstrFilter = filters.c_str();
+    ofn.lpstrFile = path.data();
+    ofn.nMaxFile = static_cast<DWORD>(path.size());
+    ofn.lpstrTitle = caption.c_str();
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetOpenFileNameW(&ofn))
+        return std::nullopt;
+    path.resize(wcslen(path.c_str()));
+    return Text(path.begin(), path.end());
 }
 
 void Win32Platform::launch(const Text& prefix, const Text& path, int showMode) {

@@ -43,6 +43,7 @@ public:
     Text currentDir() const override;
     void setCurrentDir(const Text& dir) override;
     void launch(const Text& prefix, const Text& path, int showMode) override;
+    std::optional<Text> chooseFile(const Text& title, const Text& filter) override;
     bool ask(const Text& text, const Text& title) override;
     Text openerHint(int error) const override;
     std::unique_ptr<HttpTransport> openHttp(const std::string& host, int port, size_t maxBytes,

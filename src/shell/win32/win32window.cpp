@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <commctrl.h>
+#include <shellapi.h>
 
 using namespace win32::parts;
 
@@ -150,9 +151,9 @@ void Win32Window::realize(Named& n) {
         invalidate(n);
         return;
     }
-    const std::wstring caption = n.kind == Kind::Notes    ? withCrLf(m_infoText)
-                                 : n.kind == Kind::Output ? withCrLf(n.text)
-                                                          : wide(n.text);
+    const std::wstring caption = n.kind == Kind::Notes                   ? withCrLf(m_infoText)
+                                 : n.kind == Kind::Output || n.multiLine ? withCrLf(n.text)
+                                                                         : wide(n.text);
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | n.style | (n.visible ? WS_VISIBLE : 0) |
                         (n.stopNow ? WS_TABSTOP : 0) | (n.enabled ? 0 : WS_DISABLED);
     const auto id = static_cast<INT_PTR>(&n - m_controls.data() + 100);
@@ -215,8 +216,13 @@ void Win32Window::realize(Named& n) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (m_tips && !n.tooltip.empty())
         registerTip(n, false);
-    if (m_named)
+    if (n.multiLine) {
+        // Its own procedure from the start: Tab leaves it, a dropped file is read.
+        DragAcceptFiles(c, TRUE);
         name(n);
+    } else if (m_named) {
+        name(n);
+    }
     m_realizing = false;
 }
 
@@ -302,8 +308,27 @@ void Win32Window::followSize(int clientWidth, int clientHeight) {
 
 LRESULT Win32Window::namedMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     const Named* n = byWindow(w);
-    if (message == WM_PASTE && n && n->kind == Kind::Field && pasteWhole(w))
+    if (message == WM_PASTE && n && n->kind == Kind::Field && !n->multiLine && pasteWhole(w))
         return 0;
+    if (n && n->multiLine) {
+        // Tab moves on, as from every other field; Enter and the rest stay its own.
+        if (message == WM_GETDLGCODE) {
+            const LRESULT code = CallWindowProcW(n->original, w, message, wParam, lParam);
+            const MSG* m = reinterpret_cast<const MSG*>(lParam);
+            if (m && m->message == WM_KEYDOWN && m->wParam == VK_TAB)
+                return code & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+            return code;
+        }
+        if (message == WM_DROPFILES) {
+            auto* drop = reinterpret_cast<HDROP>(wParam);
+            std::wstring path(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+            path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+            DragFinish(drop);
+            if (const layout::DropWire* wire = layout::dropWireOf(n->name); wire && !path.empty())
+                wire->handler(Text(path.begin(), path.end()));
+            return 0;
+        }
+    }
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
         const Accessible facts = accessibleOf(w);
         if (const LRESULT named = win32::namedAccessible(
@@ -412,7 +437,10 @@ DWORD Win32Window::classAndStyle(Named& n) {
         break;
     case layout::Kind::Field:
         n.windowClass = L"EDIT";
+        n.multiLine = (c.flags & layout::MultiLine) != 0;
         style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | (n.readOnly ? ES_READONLY : 0);
+        if (n.multiLine)
+            style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL;
         break;
     case layout::Kind::Option:
         n.windowClass = L"BUTTON";
@@ -586,7 +614,7 @@ void Win32Window::setText(const Text& name, const Text& text) {
             if (n.hwnd) {
                 const Named* outer = m_writing;
                 m_writing = &n; // its EN_CHANGE is not the user's
-                SetWindowTextW(n.hwnd, wide(text).c_str());
+                SetWindowTextW(n.hwnd, (n.multiLine ? withCrLf(text) : wide(text)).c_str());
                 m_writing = outer;
                 // Written where the user types: the next key replaces it.
                 if (n.kind == Kind::Field && GetFocus() == n.hwnd)

@@ -128,6 +128,7 @@ private:
         bool bold = false;    // in the window's bold font
         bool enabled = true;
         bool readOnly = false;
+        bool multiLine = false;             // a field of lines, which takes dropped files
         bool alert = false;                 // in the warning look
         mutable std::vector<INT> tabStops;  // an Output box's, as last set
         mutable std::vector<INT> tabPixels; // the same stops in pixels
