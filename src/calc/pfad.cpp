@@ -209,7 +209,7 @@ private:
         std::vector<Point> hull{start};
         std::vector<size_t> hullFix{n};
         auto below = [](Point o, Point a, Point b) { // a on or above the line o→b
-            return (a.d - o.d) * (b.h - o.h) - (a.h - o.h) * (b.d - o.d) >= 0;
+            return (a.d - o.d) * (b.h - o.h) - (a.h - o.h) * (b.d - o.d) <= 0;
         };
         auto push = [&](Point pt, size_t fix) {
             while (hull.size() >= 2 && below(hull[hull.size() - 2], hull.back(), pt)) {

@@ -58,7 +58,7 @@ Read readFlightGear(const std::string& bytes) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
     if (!parsed)
-        return failure(u"kein lesbares XML (" + text::fromUtf8(parsed.description()) + u")",
+        return failure(u"kein lesbares XML",
                        lineOf(bytes, static_cast<size_t>(std::max<ptrdiff_t>(parsed.offset, 0))));
     const pugi::xml_node list = doc.child("PropertyList");
     const pugi::xml_node routeNode = list.child("route");

@@ -97,6 +97,10 @@ const char* const KnownWords[] = {"locale",
                                   "expect-checked",
                                   "expect-unknown",
                                   "expect-lines",
+                                  "expect-line",
+                                  "expect-line-start",
+                                  "expect-block",
+                                  "load-route",
                                   "close-profile",
                                   "source",
                                   "sim",
@@ -228,7 +232,7 @@ Parsed parse(const std::string& path, bool& unreadable) {
             p.errors.push_back(path + ":" + std::to_string(c.line) + ": cannot parse: " + raw);
             continue;
         }
-        if (c.word == "expect-lines") {
+        if (c.word == "expect-lines" || c.word == "expect-block") {
             size_t j = i + 1;
             for (; j < lines.size() && lines[j] != "end"; ++j)
                 c.body.push_back(lines[j]);
@@ -552,6 +556,70 @@ void Run::execute(const Command& c) {
                 fail(c, r + " line " + std::to_string(i + 1) + " " + shown(x), shown(g));
         }
     };
+    // A multi-line text's lines: CR LF, CR and LF all end one.
+    const auto linesOf = [&](const std::string& name) {
+        const std::string all = utf8(of(name).text(text::fromUtf8(name)));
+        std::vector<std::string> got;
+        std::string line;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == '\r' || all[i] == '\n') {
+                got.push_back(line);
+                line.clear();
+                if (all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n')
+                    ++i;
+            } else {
+                line += all[i];
+            }
+        }
+        if (!line.empty())
+            got.push_back(line);
+        return got;
+    };
+    const auto onExpectLine = [&] {
+        const std::string name = part(args, 0);
+        if (!has(c, name))
+            return;
+        const int n = toInt(part(args, 1));
+        const std::vector<std::string> got = linesOf(name);
+        const std::string line =
+            n >= 1 && static_cast<size_t>(n) <= got.size() ? got[n - 1] : std::string("(no line)");
+        const std::string want = restAfter(2);
+        const bool ok = w == "expect-line" ? line == want : line.compare(0, want.size(), want) == 0;
+        if (!ok)
+            fail(c,
+                 name + " line " + std::to_string(n) + (w == "expect-line" ? " " : " starting ") +
+                     shown(want),
+                 shown(line));
+    };
+    const auto onExpectBlock = [&] {
+        const std::string name = part(args, 0);
+        if (!has(c, name))
+            return;
+        const std::string first = restAfter(1);
+        const std::vector<std::string> got = linesOf(name);
+        size_t at = 0;
+        while (at < got.size() && got[at].compare(0, first.size(), first) != 0)
+            ++at;
+        if (at == got.size())
+            return fail(c, name + " to hold a line starting " + shown(first), "none");
+        std::vector<std::string> block;
+        for (size_t i = at; i < got.size() && !got[i].empty(); ++i)
+            block.push_back(got[i]);
+        std::vector<std::string> want;
+        for (const std::string& l : c.body)
+            want.push_back(resolved(l));
+        for (size_t i = 0; i < std::max(block.size(), want.size()); ++i) {
+            const std::string g = i < block.size() ? block[i] : std::string("(no line)");
+            const std::string x = i < want.size() ? want[i] : std::string("(no line)");
+            if (g != x)
+                fail(c, name + " block line " + std::to_string(i + 1) + " " + shown(x), shown(g));
+        }
+    };
+    const auto onLoadRoute = [&] {
+        const std::string file = resolved(r);
+        const bool absolute = !file.empty() && (file[0] == '/' || file.find(':') == 1);
+        FormProfil::RouteLaden(text::fromUtf8(absolute ? file : path(r)));
+    };
     const auto onCloseProfile = [&] { m_driver->closeProfile(); };
     const auto onExpectCalc = [&] {
         std::string got = "none";
@@ -807,6 +875,10 @@ void Run::execute(const Command& c) {
         {"expect-checked", onExpectChecked},
         {"expect-unknown", onExpectUnknown},
         {"expect-lines", onExpectLines},
+        {"expect-line", onExpectLine},
+        {"expect-line-start", onExpectLine},
+        {"expect-block", onExpectBlock},
+        {"load-route", onLoadRoute},
         {"close-profile", onCloseProfile},
         {"expect-calc", onExpectCalc},
         {"expect-mode", onExpectMode},

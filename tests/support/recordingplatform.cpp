@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -257,6 +258,21 @@ void StandInSim::answer() {
                         value = jsonNumber(*windSpeed);
                     else if (path == "/orientation/track-deg" && track)
                         value = jsonNumber(*track);
+                    else if (path == "/autopilot/route-manager/total-distance")
+                        value = jsonNumber(routeTotal);
+                    else if (path == "/autopilot/route-manager/route/num")
+                        value = std::to_string(route.size()), type = "int";
+                    const std::string wp = "/autopilot/route-manager/route/wp[";
+                    if (!value && path.compare(0, wp.size(), wp) == 0) {
+                        const size_t n = std::strtoul(path.c_str() + wp.size(), nullptr, 10);
+                        const std::string leaf = path.substr(path.find("]/") + 2);
+                        if (n < route.size() && leaf == "id")
+                            value = "\"" + route[n].id + "\"", type = "string";
+                        else if (n < route.size() && leaf == "distance-along-route-nm")
+                            value = jsonNumber(route[n].along);
+                        else if (n < route.size() && leaf == "altitude-ft")
+                            value = jsonNumber(route[n].altitude);
+                    }
                     if (!value)
                         return std::nullopt;
                     return propertyJson(path, *value, type);
@@ -270,7 +286,8 @@ void StandInSim::answer() {
                     std::string children;
                     for (const char* name :
                          {"groundspeed-kt", "vertical-speed-fps", "active", "distance-remaining-nm",
-                          "ete", "airspeed-kt", "wind-from-heading-deg", "wind-speed-kt"})
+                          "ete", "airspeed-kt", "wind-from-heading-deg", "wind-speed-kt", "num",
+                          "total-distance", "id", "distance-along-route-nm", "altitude-ft"})
                         if (const auto a = answerOf(node + "/" + name))
                             children += (children.empty() ? "" : ",") + *a;
                     reply.body = R"({"path":")" + node + R"(","name":"x","type":"-","index":0,)" +

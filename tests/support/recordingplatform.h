@@ -31,6 +31,19 @@ public:
     std::optional<std::string> nextBody;
     // FlightGear: the answer to every read of that path ("/autopilot/route-manager?d=1").
     std::map<std::string, std::string> bodyFor;
+    // FlightGear's active route as its route manager lists it: a descent of
+    // 150 NM with three planned altitudes (110, 35 and 12 NM before its end).
+    struct RouteWaypoint {
+        std::string id;
+        double along;    // NM from the route's start
+        double altitude; // ft, −9999.9 for none
+    };
+    std::vector<RouteWaypoint> route = {{"EDDK", 0, -9999.9},
+                                        {"ALPHA", 40, 28000},
+                                        {"BRAVO", 115, 14000},
+                                        {"CHARLIE", 138, 6000},
+                                        {"EDDF", 150, -9999.9}};
+    double routeTotal = 150;
 
     // What reached it.
     bool paused = false;                   // a pause request or command

@@ -52,6 +52,23 @@ void PlotView::paintEvent(QPaintEvent*) {
         const QPointF c = at(g);
         p.drawLine(c + QPointF(0, -4), c + QPointF(0, 4));
     }
+    // The route's fixes: a tick with the name above the low end, the chart's
+    // bar over an upper bound and under a lower one.
+    p.setPen(QPen(colour(plotlook::Fix), 1.5));
+    for (const PlotFix& f : m_plot.fixes) {
+        const double x = frame.x(m_plot, f.x), low = frame.y(m_plot, m_plot.low);
+        p.drawLine(QPointF(x, low), QPointF(x, low - 6));
+        p.drawText(QPointF(x + 2, low - 8), toQt(f.name));
+        if (f.upper) {
+            const double y = frame.y(m_plot, *f.upper) - 2;
+            p.drawLine(QPointF(x - plotlook::FixBar, y), QPointF(x + plotlook::FixBar, y));
+        }
+        if (f.lower) {
+            const double y = frame.y(m_plot, *f.lower) + 2;
+            p.drawLine(QPointF(x - plotlook::FixBar, y), QPointF(x + plotlook::FixBar, y));
+        }
+    }
+    p.setPen(colour(plotlook::Tick));
     std::vector<PixelPoint> points;
     points.reserve(m_plot.path.size());
     for (const PlotPoint& pt : m_plot.path)

@@ -76,6 +76,31 @@ void draw(HDC dc, const RECT& box, const Plot& plot, HFONT font, double pixelsPe
             LineTo(dc, c.x, c.y + scaled(4) + 1);
         }
     }
+    // The route's fixes: a tick with the name above the low end, the chart's
+    // bar over an upper bound and under a lower one.
+    win32::GdiObject<HPEN> fixPen(CreatePen(PS_SOLID, scaled(1), colour(plotlook::Fix)));
+    {
+        win32::Selection pen(dc, fixPen.get());
+        SetTextColor(dc, colour(plotlook::Fix));
+        const int bar = scaled(plotlook::FixBar);
+        for (const PlotFix& f : plot.fixes) {
+            const POINT c = at({f.x, plot.low});
+            MoveToEx(dc, c.x, c.y, nullptr);
+            LineTo(dc, c.x, c.y - scaled(6));
+            textAt(dc, c.x + scaled(2), c.y - scaled(8), f.name);
+            if (f.upper) {
+                const int y = at({f.x, *f.upper}).y - scaled(2);
+                MoveToEx(dc, c.x - bar, y, nullptr);
+                LineTo(dc, c.x + bar + 1, y);
+            }
+            if (f.lower) {
+                const int y = at({f.x, *f.lower}).y + scaled(2);
+                MoveToEx(dc, c.x - bar, y, nullptr);
+                LineTo(dc, c.x + bar + 1, y);
+            }
+        }
+        SetTextColor(dc, colour(plotlook::Tick));
+    }
     std::vector<POINT> points;
     for (const PlotPoint& p : plot.path)
         points.push_back(at(p));
