@@ -8,6 +8,7 @@
 #include "calc/profil.h"
 #include "generated_ini.h"
 #include "link/flightgear.h"
+#include "link/route.h"
 #include "link/sources.h"
 #include "link/xplane.h"
 #include "profile_case.h"
@@ -31,6 +32,7 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -281,6 +283,79 @@ void BM_ProfileKeystroke(benchmark::State& state) {
     open.check(state);
 }
 
+// One keystroke in the constraints of a descent through 20 fixes (a STAR's
+// and an airway's: levels and ramps, the TOD 14 NM farther out): a digit of
+// the last fix's NM typed over, the whole recomputation through the fixes,
+// painted. Compared with BM_ProfileKeystroke/0, a keystroke without fixes.
+void BM_ProfileKeystrokeFixes(benchmark::State& state) {
+    ProfileOpen open;
+    if (!open.ready) {
+        state.SkipWithError("no profile window painted");
+        return;
+    }
+    auto* field = qobject_cast<QPlainTextEdit*>(open.profil->control(QStringLiteral("p_punkte")));
+    field->setPlainText(QStringLiteral(
+        "F01 6 5000B\nF02 9 6000\nF03 14 7000A9000B\nF04 18 FL100B\nF05 24 11000A\n"
+        "F06 30 FL130B\nF07 36 14000A\nF08 42 FL170B\nF09 48 18000A\nF10 54 FL210B\n"
+        "F11 60 FL220A\nF12 66 FL250B\nF13 72 FL250A\nF14 78 FL280B\nF15 84 FL270A\n"
+        "F16 90 FL310B\nF17 96 FL300A\nF18 104 FL330B\nF19 112 FL320A\nF20 125 FL350B"));
+    QCoreApplication::processEvents();
+    const int at = static_cast<int>(field->toPlainText().lastIndexOf(QStringLiteral("125"))) + 2;
+    const QString digits[] = {QStringLiteral("6"), QStringLiteral("5")};
+    int i = 0;
+    for (auto _ : state) {
+        QTextCursor c(field->document());
+        c.setPosition(at);
+        c.setPosition(at + 1, QTextCursor::KeepAnchor);
+        c.insertText(digits[i++ & 1]);
+        QCoreApplication::processEvents(); // the repaint the edit asked for
+    }
+    QCoreApplication::processEvents();
+    if (!open.profil->text(u"p_ergebnis").empty() &&
+        open.profil->text(u"p_ergebnis").find(u"Punkt\tNM") == Text::npos)
+        state.SkipWithError("the fixes were not read");
+    open.check(state);
+}
+
+// A FlightGear route file of 2 000 waypoints with restrictions, as a
+// long route saved by FlightGear holds them.
+std::string longRoute() {
+    std::string fgfp = "<?xml version=\"1.0\"?>\n<PropertyList>\n<route>\n";
+    for (int i = 0; i < 2000; ++i)
+        fgfp += "<wp n=\"" + std::to_string(i) +
+                "\"><type type=\"string\">basic</type><ident type=\"string\">WP" +
+                std::to_string(i) + "</ident><lat type=\"double\">" +
+                std::to_string(40 + i * 0.01) + "</lat><lon type=\"double\">" +
+                std::to_string(8 + i * 0.005) +
+                "</lon><alt-restrict type=\"string\">above</alt-restrict><altitude-ft "
+                "type=\"double\">" +
+                std::to_string(3000 + i * 10) + "</altitude-ft></wp>\n";
+    return fgfp + "</route>\n</PropertyList>\n";
+}
+
+// Reading it: parsed, every waypoint taken, every leg measured on the
+// ellipsoid, the constraints' text made.
+void BM_RouteFileRead(benchmark::State& state) {
+    const std::string bytes = longRoute();
+    size_t fixes = 0;
+    for (auto _ : state) {
+        const route::Read r = route::readFile(bytes);
+        fixes = route::fixesText(r.route, true).count;
+        benchmark::DoNotOptimize(fixes);
+    }
+    if (fixes != 1999)
+        state.SkipWithError("the route did not read whole");
+}
+
+// Its floor: the XML parse alone, the same bytes into pugixml's document.
+void BM_RouteFileParseFloor(benchmark::State& state) {
+    const std::string bytes = longRoute();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size()));
+    }
+}
+
 // The floor of that keystroke: the same window's widgets given the same
 // texts and picture by plain Qt calls, without the program (the field's
 // signals blocked): the field's text, the result box's setPlainText, the
@@ -503,6 +578,9 @@ void BM_ProfileLongest(benchmark::State& state) {
 
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileKeystrokeFixes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RouteFileRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RouteFileParseFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystrokeFloor)
     ->Arg(0)
     ->Arg(1)

@@ -68,24 +68,25 @@ Read readFlightGear(const std::string& bytes) {
     for (const pugi::xml_node wp : routeNode.children("wp")) {
         Waypoint w;
         w.id = text::fromUtf8(wp.child_value("ident"));
-        const int at = lineOf(bytes, static_cast<size_t>(wp.offset_debug()));
+        // Counted only for a message: counting for every waypoint is quadratic.
+        const auto at = [&] { return lineOf(bytes, static_cast<size_t>(wp.offset_debug())); };
         if (w.id.empty())
-            return failure(u"Wegpunkt ohne ident", at);
+            return failure(u"Wegpunkt ohne ident", at());
         w.lat = number(wp.child_value("lat"));
         w.lon = number(wp.child_value("lon"));
         if ((wp.child("lat") || wp.child("lon")) && !validPosition(w))
-            return failure(u"Wegpunkt " + w.id + u": Position unlesbar", at);
+            return failure(u"Wegpunkt " + w.id + u": Position unlesbar", at());
         const std::string restrict = wp.child_value("alt-restrict");
         const std::optional<double> alt = number(wp.child_value("altitude-ft"));
         if (wp.child("altitude-ft") && !alt)
-            return failure(u"Wegpunkt " + w.id + u": Höhe unlesbar", at);
+            return failure(u"Wegpunkt " + w.id + u": Höhe unlesbar", at());
         if (restrict == "at" || restrict == "above" || restrict == "below") {
             if (!alt)
-                return failure(u"Wegpunkt " + w.id + u": Beschränkung ohne Höhe", at);
+                return failure(u"Wegpunkt " + w.id + u": Beschränkung ohne Höhe", at());
             w.altitude = alt;
             w.restrict = restrict == "at" ? '=' : restrict == "above" ? 'A' : 'B';
         } else if (!restrict.empty()&& restrict != "none") {
-            return failure(u"Wegpunkt " + w.id + u": alt-restrict unbekannt", at);
+            return failure(u"Wegpunkt " + w.id + u": alt-restrict unbekannt", at());
         }
         r.route.waypoints.push_back(w);
     }
