@@ -110,6 +110,7 @@ const char* const KnownWords[] = {"locale",
                                   "expect-readonly",
                                   "sim-rounds",
                                   "sim-wind",
+                                  "sim-position",
                                   "expect-enabled",
                                   "expect-alert"};
 
@@ -823,6 +824,15 @@ void Run::execute(const Command& c) {
         m_platform->sim.windSpeed = value(1);
         m_platform->sim.track = value(2);
     };
+    // Where the aircraft is from now on (X-Plane's position), degrees.
+    const auto onSimPosition = [&] {
+        auto value = [&](size_t i) -> std::optional<double> {
+            const std::string a = part(args, i);
+            return a == "-" ? std::nullopt : std::optional<double>(toNumber(a));
+        };
+        m_platform->sim.latitude = value(0);
+        m_platform->sim.longitude = value(1);
+    };
     const auto onExpectEnabled = [&] { expectFlag(" enabled", &Controls::isEnabled); };
     const auto onExpectAlert = [&] { expectFlag(" in the warning look", &Controls::isAlert); };
     const auto onSimSilent = [&] {
@@ -848,6 +858,7 @@ void Run::execute(const Command& c) {
         {"expect-readonly", onExpectReadonly},
         {"sim-rounds", onSimRounds},
         {"sim-wind", onSimWind},
+        {"sim-position", onSimPosition},
         {"expect-enabled", onExpectEnabled},
         {"expect-alert", onExpectAlert},
         {"locale", onLocale},

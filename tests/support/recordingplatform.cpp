@@ -327,6 +327,10 @@ void StandInSim::answer() {
                     v = windSpeed;
                 else if (name == "sim/cockpit2/gauges/indicators/ground_track_mag_pilot")
                     v = track;
+                else if (name == "sim/flightmodel/position/latitude")
+                    v = latitude;
+                else if (name == "sim/flightmodel/position/longitude")
+                    v = longitude;
                 if (!v)
                     continue;
                 packet += rrefEntry(index, static_cast<float>(*v));

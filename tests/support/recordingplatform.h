@@ -23,6 +23,8 @@ public:
     std::optional<double> altitude, distance, groundSpeed, verticalSpeed;
     // The wind (from, degrees; kt) and the track, where the simulator gives them.
     std::optional<double> windFrom, windSpeed, track;
+    // Where the aircraft is, degrees (X-Plane's position datarefs).
+    std::optional<double> latitude, longitude;
     bool answering = true; // false: the requests stay unanswered
     bool refusing = false; // nothing listens: each request is refused
     bool garbage = false;  // the next answer is unreadable

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -150,8 +150,7 @@ TEST(ConstraintModel, TheStepsFlyThePathAtEveryFix) {
         worstTop = std::max(worstTop, std::fabs(path.dc - model.top));
         for (size_t i = 0; i < fixes.size(); ++i)
             EXPECT_NEAR(path.altitudeAt(fixes[i].nm), model.atFix[i], 30)
-                << "case " << round << ", fix at " << fixes[i].nm << " NM under "
-                << fixes[i].upper;
+                << "case " << round << ", fix at " << fixes[i].nm << " NM under " << fixes[i].upper;
         EXPECT_NEAR(path.dc, model.top, 0.1) << "case " << round;
     }
     EXPECT_GT(shaped, 200); // most sets bind
