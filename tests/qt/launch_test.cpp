@@ -134,6 +134,7 @@ TEST(Portable, TheSettingsFilesOfUnpackedFoldersInProgramme) {
         QFile f(home.filePath(file));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[COMMON]\n");
+        f.flush(); // else the write at close stamps the file with now again
         f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
                       QFileDevice::FileModificationTime);
     };
