@@ -10,6 +10,8 @@
 #include "profiles.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -180,6 +182,28 @@ TEST(RouteFiles, LongDeepBinaryAndLarge) {
     EXPECT_FALSE(route::readFile(deep).error.empty());
     EXPECT_FALSE(route::readFile(std::string("\x00\x01\x02\xff\xfe PK", 8)).error.empty());
     EXPECT_FALSE(route::readFile(std::string(route::MaxFileBytes + 1, ' ')).error.empty());
+}
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(GLIDWERK_TESTS_DIR "/fixtures/") + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A route FlightGear 2020.3 saved itself: its restrictions kept, and the
+// legs as long as FlightGear's route manager had them when it saved the
+// route (distance-along-route-nm of each waypoint), to 0.005 NM: FlightGear
+// measures a leg as flown, each turn cutting its corner by a few metres,
+// the ellipsoid's geodesic runs through the corner.
+TEST(RouteFiles, ARouteFlightGearSaved) {
+    numbers::setFormat({u",", u"-"});
+    const route::Read r = route::readFile(fixture("flightgear-saved.fgfp"));
+    ASSERT_TRUE(r.error.empty()) << text::toUtf8(r.error);
+    ASSERT_EQ(r.route.waypoints.size(), 5u);
+    const double flightGear[] = {0, 5.452937, 14.790315, 22.559193, 26.613062};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(*r.route.waypoints[i].along, flightGear[i], 0.005) << i;
+    EXPECT_EQ(text::toUtf8(route::fixesText(r.route, true).text),
+              "ALPHA 21,16 5000B\nBRAVO 11,82 3000A\nCHARLIE 4,05 2000\n");
 }
 
 // The distance to go from a position beside the route's second leg.
