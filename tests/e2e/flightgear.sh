@@ -4,7 +4,8 @@
 # glidwerk (Linux, or glidwerk.exe under Wine) started on a settings file
 # that names FlightGear, its profile window open. Checks, from outside as a
 # pilot would see it: the now fields follow FlightGear's own values and take
-# no typing; the TOD line counts down; with "Am TOD anhalten" checked glidwerk
+# no typing; "Route übernehmen" brings the route's restricted waypoints in
+# by name, at FlightGear's distance from the route's end; the TOD line counts down; with "Am TOD anhalten" checked glidwerk
 # pauses FlightGear at the TOD (FlightGear reports itself paused, its
 # position stops); FlightGear killed, the fields take typed values again at
 # once; FlightGear started again, the link comes back by itself.
@@ -49,10 +50,27 @@ exec 4>&-
 for _ in $(seq 100); do [ -s "$work/fgdisplay" ] && break; sleep 0.1; done
 fg_display=":$(cat "$work/fgdisplay")"
 
+# The route to KSJC as a route file with restrictions: at or below, at or
+# above, at. FlightGear adds nothing to it but the two airports.
+cat >"$work/route.fgfp" <<'ROUTE'
+<?xml version="1.0" encoding="UTF-8"?>
+<PropertyList>
+  <version type="int">2</version>
+  <departure><airport type="string">KSFO</airport></departure>
+  <destination><airport type="string">KSJC</airport></destination>
+  <route>
+    <wp n="0"><type type="string">basic</type><ident type="string">ALPHA</ident><lat type="double">37.55</lat><lon type="double">-122.30</lon><alt-restrict type="string">below</alt-restrict><altitude-ft type="double">5000</altitude-ft></wp>
+    <wp n="1"><type type="string">basic</type><ident type="string">BRAVO</ident><lat type="double">37.45</lat><lon type="double">-122.15</lon><alt-restrict type="string">above</alt-restrict><altitude-ft type="double">3000</altitude-ft></wp>
+    <wp n="2"><type type="string">basic</type><ident type="string">CHARLIE</ident><lat type="double">37.40</lat><lon type="double">-122.00</lon><alt-restrict type="string">at</alt-restrict><altitude-ft type="double">2000</altitude-ft></wp>
+  </route>
+</PropertyList>
+ROUTE
+
 start_flightgear() {
     # The D-Bus library would end FlightGear for want of a session bus.
     DISPLAY=$fg_display LIBGL_ALWAYS_SOFTWARE=1 DBUS_FATAL_WARNINGS=0 "$fgfs" \
         --aircraft=ufo --airport=KSFO --in-air --altitude=6000 --heading=126 --httpd="$port" \
+        --flight-plan="$work/route.fgfp" \
         --disable-sound --disable-splash-screen --geometry=320x240 --disable-terrasync \
         --disable-real-weather-fetch --disable-ai-traffic --launcher=0 \
         >>"$work/fgfs.log" 2>&1 &
@@ -66,12 +84,10 @@ start_flightgear() {
     done
     fail "FlightGear's web server did not answer within 120 s"
 }
-fg_get() { curl -sf -m 2 "$fg$1" | python3 -c 'import json,sys; print(json.load(sys.stdin)["value"])'; }
+fg_get() { curl -gsf -m 2 "$fg$1" | python3 -c 'import json,sys; print(json.load(sys.stdin)["value"])'; }
 fg_set() { curl -sf -m 2 -X POST -d "{\"value\":$2}" "$fg$1" >/dev/null; }
 
 start_flightgear
-fg_set /autopilot/route-manager/departure/airport '"KSFO"'
-fg_set /autopilot/route-manager/destination/airport '"KSJC"'
 fg_set /autopilot/route-manager/input '"@ACTIVATE"'
 fg_set /controls/engines/engine/throttle 0.02
 active() { [ "$(fg_get /autopilot/route-manager/active)" = True ]; }
@@ -167,6 +183,31 @@ xdotool type --delay 30 "999"
 after=$(read_field $altitude_xy)
 near "$after" "$before" 20 || fail "the live altitude field took typing: $before became $after"
 
+# --- The route's restrictions from FlightGear's route manager. --------------
+# "Route übernehmen" (916,644); the constraints' field (900,500) then holds a
+# line per restricted waypoint: its name, its NM before the route's end.
+xdotool mousemove --window "$window" 916 644 click 1
+constraints() { copy_at 900 500 | tr -d '\r'; }
+for _ in $(seq 20); do constraints | grep -q geplant && break; sleep 0.5; done
+got=$(constraints)
+total=$(fg_get /autopilot/route-manager/total-distance)
+want=""
+for i in $(seq 0 $(($(fg_get /autopilot/route-manager/route/num) - 1))); do
+    altitude=$(fg_get "/autopilot/route-manager/route/wp[$i]/altitude-ft")
+    python3 -c "import sys; sys.exit(0 if float('$altitude') > -9999 else 1)" || continue
+    want+="$(fg_get "/autopilot/route-manager/route/wp[$i]/id") $(python3 -c "print(float('$total') - float('$(fg_get "/autopilot/route-manager/route/wp[$i]/distance-along-route-nm")'))")"$'\n'
+done
+python3 - "$got" "$want" <<'CHECK' || fail "the constraints from FlightGear's route: $(printf '%s' "$got" | tr '\n' ';') against FlightGear's $(printf '%s' "$want" | tr '\n' ';')"
+import sys
+got = [l.split() for l in sys.argv[1].splitlines() if l.strip()]
+want = [l.split() for l in sys.argv[2].splitlines() if l.strip()]
+assert len(want) == 3 and len(got) == len(want), (got, want)
+for g, w in zip(got, want):
+    assert g[0] == w[0] and "geplant" in g, (g, w)
+    assert abs(float(g[1].replace(",", ".")) - float(w[1])) <= 0.05, (g, w)
+CHECK
+route_note="route brought in: $(printf '%s' "$got" | cut -d' ' -f1,2 | tr '\n' ' ')"
+
 # --- The TOD line counts down; at the TOD glidwerk pauses FlightGear. -------
 # The plan's distance a little short of FlightGear's: unknown "Rate" (168,18)
 # with that distance given in p_entfernung (212,96).
@@ -253,4 +294,4 @@ for _ in $(seq 180); do
 done
 [ "$agreed" -ge 2 ] || fail "the link did not come back: the field says $(read_field $altitude_xy), FlightGear's altimeter $(fg_get /instrumentation/altimeter/indicated-altitude-ft) ($(tail -3 "$work/restart.log" | tr '\n' ';'))"
 kill -0 "$app_pid" || fail "glidwerk ended: $(cat "$work/glidwerk.log")"
-echo "ok: $edition edition followed FlightGear ($(tail -1 "$work/rounds.log")), TOD $first then $second NM, paused at the TOD, $standing_note, typed after FlightGear ended, back after its restart"
+echo "ok: $edition edition followed FlightGear ($(tail -1 "$work/rounds.log")), $route_note, TOD $first then $second NM, paused at the TOD, $standing_note, typed after FlightGear ended, back after its restart"
