@@ -440,7 +440,7 @@ DWORD Win32Window::classAndStyle(Named& n) {
         n.multiLine = (c.flags & layout::MultiLine) != 0;
         style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | (n.readOnly ? ES_READONLY : 0);
         if (n.multiLine)
-            style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL;
+            style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
         break;
     case layout::Kind::Option:
         n.windowClass = L"BUTTON";
