@@ -80,7 +80,8 @@ inline constexpr unsigned Tick = 0x606060;
 inline constexpr unsigned Mark = 0x008000;
 inline constexpr unsigned Now = 0xC00000;
 inline constexpr unsigned Fix = 0xA05000; // the route's fixes and their bounds
-inline constexpr int FixBar = 6;          // half a bound's bar, pixels
+inline constexpr int FixBar = 8;          // half a bound's bar, pixels
+inline constexpr int FixStub = 5;         // its stub towards the side allowed
 inline constexpr int Margin = 28;
 inline constexpr int TextHeight = 10;
 } // namespace plotlook

@@ -52,22 +52,6 @@ void PlotView::paintEvent(QPaintEvent*) {
         const QPointF c = at(g);
         p.drawLine(c + QPointF(0, -4), c + QPointF(0, 4));
     }
-    // The route's fixes: a tick with the name above the low end, the chart's
-    // bar over an upper bound and under a lower one.
-    p.setPen(QPen(colour(plotlook::Fix), 1.5));
-    for (const PlotFix& f : m_plot.fixes) {
-        const double x = frame.x(m_plot, f.x), low = frame.y(m_plot, m_plot.low);
-        p.drawLine(QPointF(x, low), QPointF(x, low - 6));
-        p.drawText(QPointF(x + 2, low - 8), toQt(f.name));
-        if (f.upper) {
-            const double y = frame.y(m_plot, *f.upper) - 2;
-            p.drawLine(QPointF(x - plotlook::FixBar, y), QPointF(x + plotlook::FixBar, y));
-        }
-        if (f.lower) {
-            const double y = frame.y(m_plot, *f.lower) + 2;
-            p.drawLine(QPointF(x - plotlook::FixBar, y), QPointF(x + plotlook::FixBar, y));
-        }
-    }
     p.setPen(colour(plotlook::Tick));
     std::vector<PixelPoint> points;
     points.reserve(m_plot.path.size());
@@ -84,6 +68,22 @@ void PlotView::paintEvent(QPaintEvent*) {
     }
     p.setPen(QPen(colour(plotlook::Path), 2));
     p.drawPath(path);
+    // The route's fixes: a tick with the name above the low end, each
+    // bound a bar at its altitude with a stub towards the side allowed
+    // (down from an upper bound, up from a lower one), over the path.
+    p.setPen(QPen(colour(plotlook::Fix), 2));
+    for (const PlotFix& f : m_plot.fixes) {
+        const double x = frame.x(m_plot, f.x), low = frame.y(m_plot, m_plot.low);
+        p.drawLine(QPointF(x, low), QPointF(x, low - 6));
+        p.drawText(QPointF(x + 2, low - 8), toQt(f.name));
+        for (const auto& [bound, towards] : {std::pair(f.upper, 1.0), std::pair(f.lower, -1.0)}) {
+            if (!bound)
+                continue;
+            const double y = frame.y(m_plot, *bound);
+            p.drawLine(QPointF(x - plotlook::FixBar, y), QPointF(x + plotlook::FixBar, y));
+            p.drawLine(QPointF(x, y), QPointF(x, y + towards * plotlook::FixStub));
+        }
+    }
     for (const PlotMark& m : m_plot.marks) {
         const QPointF c = at(m.at);
         p.setPen(QPen(colour(plotlook::Mark), 1.5));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plotview {
@@ -76,31 +77,6 @@ void draw(HDC dc, const RECT& box, const Plot& plot, HFONT font, double pixelsPe
             LineTo(dc, c.x, c.y + scaled(4) + 1);
         }
     }
-    // The route's fixes: a tick with the name above the low end, the chart's
-    // bar over an upper bound and under a lower one.
-    win32::GdiObject<HPEN> fixPen(CreatePen(PS_SOLID, scaled(1), colour(plotlook::Fix)));
-    {
-        win32::Selection pen(dc, fixPen.get());
-        SetTextColor(dc, colour(plotlook::Fix));
-        const int bar = scaled(plotlook::FixBar);
-        for (const PlotFix& f : plot.fixes) {
-            const POINT c = at({f.x, plot.low});
-            MoveToEx(dc, c.x, c.y, nullptr);
-            LineTo(dc, c.x, c.y - scaled(6));
-            textAt(dc, c.x + scaled(2), c.y - scaled(8), f.name);
-            if (f.upper) {
-                const int y = at({f.x, *f.upper}).y - scaled(2);
-                MoveToEx(dc, c.x - bar, y, nullptr);
-                LineTo(dc, c.x + bar + 1, y);
-            }
-            if (f.lower) {
-                const int y = at({f.x, *f.lower}).y + scaled(2);
-                MoveToEx(dc, c.x - bar, y, nullptr);
-                LineTo(dc, c.x + bar + 1, y);
-            }
-        }
-        SetTextColor(dc, colour(plotlook::Tick));
-    }
     std::vector<POINT> points;
     for (const PlotPoint& p : plot.path)
         points.push_back(at(p));
@@ -108,6 +84,31 @@ void draw(HDC dc, const RECT& box, const Plot& plot, HFONT font, double pixelsPe
     {
         win32::Selection pen(dc, line.get());
         Polyline(dc, points.data(), static_cast<int>(points.size()));
+    }
+    // The route's fixes: a tick with the name above the low end, each
+    // bound a bar at its altitude with a stub towards the side allowed
+    // (down from an upper bound, up from a lower one), over the path.
+    win32::GdiObject<HPEN> fixPen(CreatePen(PS_SOLID, scaled(2), colour(plotlook::Fix)));
+    {
+        win32::Selection pen(dc, fixPen.get());
+        SetTextColor(dc, colour(plotlook::Fix));
+        const int bar = scaled(plotlook::FixBar), stub = scaled(plotlook::FixStub);
+        for (const PlotFix& f : plot.fixes) {
+            const POINT c = at({f.x, plot.low});
+            MoveToEx(dc, c.x, c.y, nullptr);
+            LineTo(dc, c.x, c.y - scaled(6));
+            textAt(dc, c.x + scaled(2), c.y - scaled(8), f.name);
+            for (const auto& [bound, towards] : {std::pair(f.upper, 1), std::pair(f.lower, -1)}) {
+                if (!bound)
+                    continue;
+                const int y = at({f.x, *bound}).y;
+                MoveToEx(dc, c.x - bar, y, nullptr);
+                LineTo(dc, c.x + bar + 1, y);
+                MoveToEx(dc, c.x, y, nullptr);
+                LineTo(dc, c.x, y + towards * stub);
+            }
+        }
+        SetTextColor(dc, colour(plotlook::Tick));
     }
     win32::GdiObject<HPEN> mark(CreatePen(PS_SOLID, 1, colour(plotlook::Mark)));
     {
