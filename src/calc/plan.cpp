@@ -330,32 +330,34 @@ void Band::integrate() {
     }
 }
 
-double Band::partI(double h) const {
-    if (h <= a)
+namespace {
+
+// ∫ f dh from a band's low end to h: the running sums up to the grid point
+// below h, and Simpson's rule over the rest of its piece.
+template <typename F>
+double partOf(const Band& band, double h, const std::vector<double>& sums, F f) {
+    if (h <= band.a)
         return 0;
-    if (h >= b)
-        return I();
+    if (h >= band.b)
+        return sums.back();
+    const auto& grid = band.grid;
     const size_t i =
         static_cast<size_t>(std::upper_bound(grid.begin(), grid.end(), h) - grid.begin() - 1);
     const double x = grid[i];
     // At a grid point the rest of a piece of no height adds nothing.
     if (x == h)
-        return sumI[i];
-    return sumI[i] + simpson(x, h, groundSpeed(x), groundSpeed((x + h) / 2), groundSpeed(h));
+        return sums[i];
+    return sums[i] + simpson(x, h, f(x), f((x + h) / 2), f(h));
+}
+
+} // namespace
+
+double Band::partI(double h) const {
+    return partOf(*this, h, sumI, [this](double y) { return groundSpeed(y); });
 }
 
 double Band::partJ(double h) const {
-    if (h <= a)
-        return 0;
-    if (h >= b)
-        return J();
-    const size_t i =
-        static_cast<size_t>(std::upper_bound(grid.begin(), grid.end(), h) - grid.begin() - 1);
-    const double x = grid[i];
-    if (x == h)
-        return sumJ[i];
-    return sumJ[i] +
-           simpson(x, h, 1 / groundSpeed(x), 1 / groundSpeed((x + h) / 2), 1 / groundSpeed(h));
+    return partOf(*this, h, sumJ, [this](double y) { return 1 / groundSpeed(y); });
 }
 
 double Band::minutesTo(double h) const {

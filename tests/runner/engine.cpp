@@ -528,35 +528,6 @@ void Run::execute(const Command& c) {
                     got = std::to_string(i);
         check(c, "unknown", r, got);
     };
-    const auto onExpectLines = [&] {
-        if (!has(c, r))
-            return;
-        // CR LF, CR and LF all end a line; the empty text has no lines.
-        const std::string all = utf8(of(r).text(text::fromUtf8(r)));
-        std::vector<std::string> got;
-        std::string line;
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (all[i] == '\r' || all[i] == '\n') {
-                got.push_back(line);
-                line.clear();
-                if (all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n')
-                    ++i;
-            } else {
-                line += all[i];
-            }
-        }
-        if (!line.empty())
-            got.push_back(line);
-        std::vector<std::string> want;
-        for (const std::string& l : c.body)
-            want.push_back(resolved(l));
-        for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
-            const std::string g = i < got.size() ? got[i] : std::string("(no line)");
-            const std::string x = i < want.size() ? want[i] : std::string("(no line)");
-            if (g != x)
-                fail(c, r + " line " + std::to_string(i + 1) + " " + shown(x), shown(g));
-        }
-    };
     // A multi-line text's lines: CR LF, CR and LF all end one.
     const auto linesOf = [&](const std::string& name) {
         const std::string all = utf8(of(name).text(text::fromUtf8(name)));
@@ -575,6 +546,23 @@ void Run::execute(const Command& c) {
         if (!line.empty())
             got.push_back(line);
         return got;
+    };
+    // The lines got against the command's body, each difference named by
+    // what the lines are (`what` and their number).
+    const auto compareBody = [&](const std::string& what, const std::vector<std::string>& got) {
+        std::vector<std::string> want;
+        for (const std::string& l : c.body)
+            want.push_back(resolved(l));
+        for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+            const std::string g = i < got.size() ? got[i] : std::string("(no line)");
+            const std::string x = i < want.size() ? want[i] : std::string("(no line)");
+            if (g != x)
+                fail(c, what + " " + std::to_string(i + 1) + " " + shown(x), shown(g));
+        }
+    };
+    const auto onExpectLines = [&] {
+        if (has(c, r))
+            compareBody(r + " line", linesOf(r)); // the empty text has no lines
     };
     const auto onExpectLine = [&] {
         const std::string name = part(args, 0);
@@ -606,15 +594,7 @@ void Run::execute(const Command& c) {
         std::vector<std::string> block;
         for (size_t i = at; i < got.size() && !got[i].empty(); ++i)
             block.push_back(got[i]);
-        std::vector<std::string> want;
-        for (const std::string& l : c.body)
-            want.push_back(resolved(l));
-        for (size_t i = 0; i < std::max(block.size(), want.size()); ++i) {
-            const std::string g = i < block.size() ? block[i] : std::string("(no line)");
-            const std::string x = i < want.size() ? want[i] : std::string("(no line)");
-            if (g != x)
-                fail(c, name + " block line " + std::to_string(i + 1) + " " + shown(x), shown(g));
-        }
+        compareBody(name + " block line", block);
     };
     const auto onLoadRoute = [&] {
         const std::string file = resolved(r);
