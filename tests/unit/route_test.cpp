@@ -11,8 +11,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <string>
 
