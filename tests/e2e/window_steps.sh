@@ -234,6 +234,68 @@ check_result_copy() {
     xdotool windowactivate --sync "$window" 2>/dev/null || true
 }
 
+# "Route laden…" (916,672 in the profile window) opens the system's file
+# dialog; the route file's path typed there and Enter put its restricted
+# waypoints into the constraints (900,500), and Tab from the constraints
+# goes on to "Route übernehmen" rather than into the text.
+# Usage: check_route_dialog PATH-AS-THE-DIALOG-TAKES-IT
+check_route_dialog() {
+    local title="Sinkflug- und Steigflugprofil" pw text
+    profile_up() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
+    dialog_up() { xdotool search --onlyvisible --name "^Route laden\$" >/dev/null 2>&1; }
+    dialog_gone() { ! dialog_up; }
+    xdotool mousemove --window "$window" 12 200 click 1
+    waitfor profile_up || fail "P opened no profile window"
+    pw=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+    xdotool windowmove "$pw" 0 0 # its buttons on the screen, wherever it was moved
+    sleep 0.5
+    xdotool windowactivate --sync "$pw" 2>/dev/null || true
+    xdotool mousemove --window "$pw" 916 672 click 1
+    waitfor dialog_up || fail "\"Route laden…\" opened no file dialog"
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Route laden$' | head -1)" 2>/dev/null || true
+    sleep 0.5
+    xdotool type --delay 20 "$1"
+    xdotool key --clearmodifiers Return
+    waitfor dialog_gone || fail "the file dialog stayed after its path and Enter"
+    xdotool windowactivate --sync "$pw" 2>/dev/null || true
+    printf '\001' | xclip -selection clipboard -i >/dev/null 2>&1
+    xdotool mousemove --window "$pw" 900 500 click 1
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    copy_came() { [ "$(clipboard)" != $'\001' ]; }
+    waitfor copy_came || fail "Ctrl+A Ctrl+C in the constraints copied nothing"
+    text=$(clipboard | tr -d '\r')
+    grep -q '^ALPHA [0-9.,]* 28000B$' <<<"$text" && grep -q '^BRAVO [0-9.,]* 14000A$' <<<"$text" ||
+        fail "the route file's fixes did not come into the constraints: $(tr '\n' ';' <<<"$text")"
+    # Tab leaves the field for "Route übernehmen": Space there asks for
+    # FlightGear's route, and without the link a box says where it comes from.
+    xdotool key --clearmodifiers Tab
+    sleep 0.3
+    xdotool key --clearmodifiers space
+    box_up() { xdotool search --onlyvisible --name "^Route übernehmen\$" >/dev/null 2>&1; }
+    box_gone() { ! box_up; }
+    waitfor box_up || fail "Tab from the constraints did not reach \"Route übernehmen\" (Space there showed no box)"
+    xdotool key --clearmodifiers Return
+    waitfor box_gone || fail "the box of \"Route übernehmen\" stayed after Enter"
+    xdotool windowactivate --sync "$pw" 2>/dev/null || true
+    xdotool mousemove --window "$pw" 900 500 click 1
+    xdotool key --clearmodifiers Escape
+    profile_down() { ! profile_up; }
+    waitfor profile_down || fail "Esc in the constraints did not close the profile window"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+}
+
+# A route file with two restricted waypoints, for check_route_dialog.
+write_route_file() { # PATH
+    cat >"$1" <<'ROUTE'
+<PropertyList><route>
+<wp><ident>NORTH</ident><lat>51.5</lat><lon>8.0</lon></wp>
+<wp><ident>ALPHA</ident><lat>51.0</lat><lon>8.0</lon><alt-restrict>below</alt-restrict><altitude-ft>28000</altitude-ft></wp>
+<wp><ident>BRAVO</ident><lat>50.6</lat><lon>8.0</lon><alt-restrict>above</alt-restrict><altitude-ft>14000</altitude-ft></wp>
+<wp><ident>END</ident><lat>50.3</lat><lon>8.0</lon></wp>
+</route></PropertyList>
+ROUTE
+}
+
 # The focus in the height field (200,63), away to another window (the
 # profile window) and back: the next keys go into the field again. Were the
 # focus left on the window, "0" would select option 0 by its access key.

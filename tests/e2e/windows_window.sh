@@ -84,6 +84,8 @@ check_typing_after_clearing
 check_profile_window
 check_focus_after_switch
 check_result_copy
+write_route_file "$work/route.fgfp"
+check_route_dialog "Z:${work//\//\\}\\route.fgfp"
 check_focus_after_message
 check_end_on_list
 move_and_close "$app_pid"
