@@ -101,6 +101,7 @@ const char* const KnownWords[] = {"locale",
                                   "expect-line-start",
                                   "expect-block",
                                   "load-route",
+                                  "drop",
                                   "close-profile",
                                   "source",
                                   "sim",
@@ -601,6 +602,11 @@ void Run::execute(const Command& c) {
         const bool absolute = !file.empty() && (file[0] == '/' || file.find(':') == 1);
         FormProfil::RouteLaden(text::fromUtf8(absolute ? file : path(r)));
     };
+    // The user drops a file of the program's folder on the control.
+    const auto onDrop = [&] {
+        if (has(c, part(args, 0)))
+            m_driver->drop(text::fromUtf8(part(args, 0)), text::fromUtf8(path(restAfter(1))));
+    };
     const auto onCloseProfile = [&] { m_driver->closeProfile(); };
     const auto onExpectCalc = [&] {
         std::string got = "none";
@@ -870,6 +876,7 @@ void Run::execute(const Command& c) {
         {"expect-line-start", onExpectLine},
         {"expect-block", onExpectBlock},
         {"load-route", onLoadRoute},
+        {"drop", onDrop},
         {"close-profile", onCloseProfile},
         {"expect-calc", onExpectCalc},
         {"expect-mode", onExpectMode},

@@ -31,6 +31,8 @@ public:
     virtual void set(const Text& field, const Text& text) = 0;
     // Focuses the field, selects its text and types the keys one by one.
     virtual void type(const Text& field, const Text& keys) = 0;
+    // The user drops a file from the file manager on the control.
+    virtual void drop(const Text& control, const Text& path) = 0;
     // A click on an option or push button.
     virtual void click(const Text& button) = 0;
     // A click on the check box, where its state is not the one wanted.

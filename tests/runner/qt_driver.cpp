@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QUrl>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -66,6 +69,18 @@ public:
                     QTest::keyClicks(e, QString(ch));
             }
         }
+    }
+    void drop(const Text& target, const Text& path) override {
+        auto* e = widget<QPlainTextEdit>(target);
+        if (!e)
+            return;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(toQt(path))});
+        const QPoint at(20, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(e->viewport(), &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(e->viewport(), &dropped);
     }
     void click(const Text& button) override {
         if (auto* b = widget<QAbstractButton>(button))

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <shlobj.h>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -54,6 +56,20 @@ public:
         SendMessageW(e, EM_SETSEL, 0, -1);
         for (char16_t key : keys)
             SendMessageW(e, WM_CHAR, static_cast<WPARAM>(key), 1);
+    }
+    void drop(const Text& target, const Text& path) override {
+        // What the shell gives a window a file is dropped on: a DROPFILES
+        // block with the wide path, NUL and one more NUL after it.
+        const std::wstring file = wide(path);
+        const SIZE_T bytes = sizeof(DROPFILES) + (file.size() + 2) * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GHND, bytes);
+        auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+        files->pFiles = sizeof(DROPFILES);
+        files->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), file.c_str(),
+                    file.size() * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        SendMessageW(control(target), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
     }
     void click(const Text& button) override {
         HWND b = control(button);
