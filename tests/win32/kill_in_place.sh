@@ -40,10 +40,13 @@ for round in $(seq 20); do
     [ ! -e "$record" ] || stopped=$((stopped + 1))
     kill -9 "$writer" 2>/dev/null || true
     wait "$writer" 2>/dev/null || true
+    # A role that fails says why: its output is kept and shown.
     if [ "$next" = start ]; then
-        GLIDWERK_FINISH="Z:$ini" WINEDEBUG=-all "$wine" "$exe" --gtest_filter=InPlaceRole.Finish >/dev/null 2>&1
+        GLIDWERK_FINISH="Z:$ini" WINEDEBUG=-all "$wine" "$exe" --gtest_filter=InPlaceRole.Finish >"$work/role.log" 2>&1 ||
+            { echo "FAIL: the start after kill $round failed: $(grep -E 'Failure|error|what|Expected|Which' "$work/role.log" | head -5)" >&2; exit 1; }
     else
-        GLIDWERK_WRITE_ONCE="Z:$ini" WINEDEBUG=-all "$wine" "$exe" --gtest_filter=InPlaceRole.WriteOnce >/dev/null 2>&1
+        GLIDWERK_WRITE_ONCE="Z:$ini" WINEDEBUG=-all "$wine" "$exe" --gtest_filter=InPlaceRole.WriteOnce >"$work/role.log" 2>&1 ||
+            { echo "FAIL: the second instance's write after kill $round failed: $(grep -E 'Failure|error|what|Expected|Which' "$work/role.log" | head -5)" >&2; exit 1; }
         if ! grep -q $'^WindowPositionX=7\r$' "$ini"; then
             echo "FAIL: after kill $round the second instance's write is not in the file" >&2
             exit 1
