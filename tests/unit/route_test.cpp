@@ -6,6 +6,7 @@
 #include "calc/pfad.h"
 #include "calc/plan.h"
 #include "calc/profil.h"
+#include "calc/punkte.h"
 #include "link/route.h"
 #include "profiles.h"
 
@@ -76,6 +77,28 @@ class Constraints : public ::testing::Test {
 protected:
     void SetUp() override { numbers::setFormat({u",", u"-"}); }
 };
+
+// Two hundred lines read whole and in order of NM; a line of 10 000
+// characters is named by its number, whatever it holds.
+TEST_F(Constraints, ManyLinesAndAVeryLongOne) {
+    Text many;
+    for (int i = 200; i >= 1; --i)
+        many += u"P" + text::fromLatin1(std::to_string(i)) + u" " +
+                text::fromLatin1(std::to_string(i)) + u",5 " +
+                text::fromLatin1(std::to_string(4000 + i * 100)) + u"B\r\n";
+    const flugprofil::FixesRead read = flugprofil::readFixes(many);
+    ASSERT_FALSE(read.error);
+    ASSERT_EQ(read.fixes.size(), 200u);
+    EXPECT_EQ(read.fixes.front().nm, 1.5);
+    EXPECT_EQ(read.fixes.back().line, 1);
+    const Text longLine = u"ALPHA 10 5000B\n" + Text(10000, u'X') + u" 20 6000B";
+    const flugprofil::FixesRead refused = flugprofil::readFixes(longLine);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(text::toUtf8(*refused.error), "Beschränkung Zeile 2: Name länger als 12 Zeichen");
+    EXPECT_TRUE(refused.fixes.empty());
+    const flugprofil::Result r = flugprofil::compute(descent(many));
+    EXPECT_FALSE(r.error) << text::toUtf8(r.error ? r.error->text : Text());
+}
 
 // Bounds that bind nothing leave every text as it was without them.
 TEST_F(Constraints, BoundsThatBindNothingChangeNothing) {
