@@ -3,6 +3,7 @@
 // and as a broken one would: chunked answers, node reads, truncated,
 // oversized and unreadable answers, a refused port, and X-Plane datagrams
 // of every wrong length and from a stranger's port.
+#include "flightgear_answers.h"
 #include "link/flightgear.h"
 #include "link/sources.h"
 #include "link/xplane.h"
@@ -45,31 +46,6 @@ void spinUntil(const std::function<bool()>& done, int ms = 3000) {
     t.start();
     while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-std::string property(const std::string& path, const std::string& value) {
-    return R"({"path":")" + path + R"(","name":"x","value":)" + value +
-           R"(,"type":"double","index":0,"nChildren":0})";
-}
-
-// FlightGear's answers, in its own framing: chunked, the connection kept.
-std::string flightGearAnswer(const std::string& target) {
-    std::string body;
-    if (target.rfind("/json/velocities?d=1", 0) == 0)
-        body = R"({"path":"/velocities","children":[)" +
-               property("/velocities/groundspeed-kt", "250.4") + "," +
-               property("/velocities/vertical-speed-fps", "-16.6") + "]}";
-    else if (target.rfind("/json/autopilot/route-manager?d=1", 0) == 0)
-        body = R"({"path":"/autopilot/route-manager","children":[)" +
-               property("/autopilot/route-manager/active", "true") + "," +
-               property("/autopilot/route-manager/distance-remaining-nm", "41.26") + "]}";
-    else
-        body = property("/instrumentation/altimeter/indicated-altitude-ft", "8004.2");
-    char size[16];
-    std::snprintf(size, sizeof size, "%zx", body.size());
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
-           "Connection: keep-alive\r\n\r\n" +
-           std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n";
 }
 
 // A web server that answers each request's target with answer(); an empty
@@ -124,7 +100,7 @@ protected:
 };
 
 TEST_F(QtTransport, FollowsAFlightGearThatAnswersInChunks) {
-    Server server(flightGearAnswer);
+    Server server(flightgear_answers::answer);
     start(u"FlightGear", server.port());
     spinUntil([&] { return rounds.size() >= 2; });
     ASSERT_GE(rounds.size(), 2u);

@@ -3,6 +3,7 @@
 // server answering as FlightGear does, a refused port, and a UDP peer that
 // answers as X-Plane does, beside a stranger whose datagrams must not be
 // heard, and one datagram longer than the limit.
+#include "flightgear_answers.h"
 #include "link/link.h"
 #include "link/sources.h"
 #include "process.h"
@@ -162,28 +163,7 @@ TEST(Win32Transport, FollowsAFlightGearThatAnswersInChunks) {
             SOCKET c = accept(listening, nullptr, nullptr);
             if (c == INVALID_SOCKET)
                 return;
-            const std::string request = requestOn(c);
-            auto property = [](const std::string& path, const std::string& value) {
-                return R"({"path":")" + path + R"(","name":"x","value":)" + value +
-                       R"(,"type":"double","index":0,"nChildren":0})";
-            };
-            std::string body;
-            if (request.find("/json/velocities?d=1") != std::string::npos)
-                body = R"({"path":"/velocities","children":[)" +
-                       property("/velocities/groundspeed-kt", "250.4") + "," +
-                       property("/velocities/vertical-speed-fps", "-16.6") + "]}";
-            else if (request.find("/json/autopilot/route-manager?d=1") != std::string::npos)
-                body = R"({"path":"/autopilot/route-manager","children":[)" +
-                       property("/autopilot/route-manager/active", "true") + "," +
-                       property("/autopilot/route-manager/distance-remaining-nm", "41.26") + "]}";
-            else
-                body = property("/instrumentation/altimeter/indicated-altitude-ft", "8004.2");
-            char size[16];
-            std::snprintf(size, sizeof size, "%zx", body.size());
-            const std::string answer =
-                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: "
-                "chunked\r\nConnection: keep-alive\r\n\r\n" +
-                std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n";
+            const std::string answer = flightgear_answers::answer(requestOn(c));
             send(c, answer.data(), static_cast<int>(answer.size()), 0);
             closesocket(c);
         }
