@@ -68,7 +68,7 @@ public:
                     if (std::isfinite(upper[k]) && upper[k] <= plan && upper[k] <= sufU[i]) {
                         active[k] = true;
                         actives.push_back(k);
-                        level[k] = {e, 0};
+                        eBelow[k] = e;
                         eNew = std::max(eNew, d - s(upper[k]));
                         out.at[k] = upper[k];
                     }
@@ -249,7 +249,6 @@ private:
     }
 
     void finish() {
-        const double F = FeetPerNm;
         size_t r = 0;
         for (const Piece& piece : out.pieces) {
             switch (piece.kind) {
@@ -271,7 +270,7 @@ private:
                                  (p.sumJ(piece.hv) - p.sumJ(piece.hu));
                 out.minutes += t;
                 out.climbMinutes += t;
-                rampRemark(piece, rampFix[r++], F);
+                rampRemark(piece, rampFix[r++]);
                 break;
             }
             }
@@ -279,7 +278,7 @@ private:
         for (size_t k = 0; k < n; ++k) {
             if (!active[k] || !out.remarks[k].empty())
                 continue;
-            const double a = level[k].first + s(upper[k]);
+            const double a = eBelow[k] + s(upper[k]);
             const Text from = fixed(p.descent ? f(k).nm : a, 1);
             const Text to = fixed(p.descent ? a : f(k).nm, 1);
             if (from != to)
@@ -290,11 +289,11 @@ private:
                          out.pieces[0].shift == 0 && out.pieces[0].u == 0 && out.dc == p.distance;
         // W6 in flight order.
         if (p.descent)
-            std::reverse(warnings.begin(), warnings.end());
-        out.warnings = warnings;
+            std::reverse(out.warnings.begin(), out.warnings.end());
     }
 
-    void rampRemark(const Piece& piece, size_t fix, double F) {
+    void rampRemark(const Piece& piece, size_t fix) {
+        const double F = FeetPerNm;
         const double tanG = (piece.hv - piece.hu) / (F * (piece.v - piece.u));
         const double low = bandFrom(piece.hu, true).groundSpeed(piece.hu) * F * tanG / 60;
         const double high = bandFrom(piece.hv, false).groundSpeed(piece.hv) * F * tanG / 60;
@@ -304,8 +303,9 @@ private:
                            u"–" + tens(r2) + u" ft/min ab " + fixed(from, 1) + u" NM";
         const double steepest = std::max(low, high);
         if (steepest > p.maxRate())
-            warnings.push_back({Code::W6, f(fix).name + u": " + tens(steepest) +
-                                              u" ft/min über Höchstwert " + whole(p.maxRate())});
+            out.warnings.push_back({Code::W6, f(fix).name + u": " + tens(steepest) +
+                                                  u" ft/min über Höchstwert " +
+                                                  whole(p.maxRate())});
     }
 
     const Plan& p;
@@ -313,9 +313,9 @@ private:
     Path out;
     std::vector<double> lower, upper, sufU;
     std::vector<bool> active;
-    std::vector<std::pair<double, double>> level = std::vector<std::pair<double, double>>(n);
-    std::vector<size_t> rampFix;
-    std::vector<Message> warnings;
+    // Each active fix's shift of the plan from the pinned points below it.
+    std::vector<double> eBelow = std::vector<double>(n);
+    std::vector<size_t> rampFix; // each ramp piece's upper fix, in the pieces' order
 };
 
 } // namespace

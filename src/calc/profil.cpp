@@ -189,10 +189,10 @@ struct NowLine {
 // The rate from hc down to a fix's upper bound by the fix, with the same
 // schedule and winds and without the target's slow-down; nothing where the
 // speed changes between take the distance or the plan fails.
-std::optional<double> rateToFix(const Plan& p, double hc, double dc, const Fix& fix, double upper) {
+std::optional<double> rateToFix(const Plan& p, double hc, double dc, const Fix& fix) {
     Input rest = p.in;
     rest.start = hc;
-    rest.ziel = upper;
+    rest.ziel = fix.upper;
     rest.unknown = Unknown::Rate;
     rest.entfernung = dc - fix.nm;
     rest.zielfahrt.reset();
@@ -247,10 +247,9 @@ NowLine nowLine(const Flown& f) {
     // A fix ahead whose upper bound is below may need more.
     double most = rate;
     for (const Fix& fix : f.fixes) {
-        const double upper = fix.upper;
-        if (!(fix.nm < dc) || !(upper < hc) || !f.path)
+        if (!f.path || !(fix.nm < dc) || !(fix.upper < hc))
             continue;
-        if (const std::optional<double> r = rateToFix(flown ? *flown : p, hc, dc, fix, upper);
+        if (const std::optional<double> r = rateToFix(flown ? *flown : p, hc, dc, fix);
             r && *r > most) {
             most = *r;
             need = u"nötig " + tens(*r) + u" ft/min bis " + fix.name;

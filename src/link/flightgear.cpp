@@ -165,7 +165,22 @@ namespace flightgear {
 namespace {
 
 // A round's reads in their order, and a pause write in flight, told from them.
-enum class Step { Altitude, Velocities, Route, Wind, Track, Pause, RouteList, Waypoint };
+enum class Step {
+    Altitude,
+    Velocities,
+    Route,
+    Wind,
+    Track,
+    Pause,
+    // Reading the active route, between two rounds: its list, its length, its waypoints.
+    RouteList,
+    RouteTotal,
+    Waypoint
+};
+
+bool readsRoute(Step step) {
+    return step == Step::RouteList || step == Step::RouteTotal || step == Step::Waypoint;
+}
 
 class FlightGearLink final : public Link {
 public:
@@ -212,7 +227,7 @@ public:
             m_http->cancel();
             const Step given = *m_step;
             m_step.reset();
-            if (given == Step::RouteList || given == Step::Waypoint)
+            if (readsRoute(given))
                 routeRead(u"FlightGear antwortet nicht");
         }
         if (silent()) {
@@ -249,15 +264,13 @@ private:
     void startRouteRead() {
         m_readRoute = false;
         m_route = route::Route();
-        m_step = Step::RouteList;
-        m_askedAt = now();
-        m_http->request(nodePath("/autopilot/route-manager/route"), nullptr);
+        askRoute(Step::RouteList, nodePath("/autopilot/route-manager/route"));
     }
 
-    void askWaypoint() {
-        m_step = Step::Waypoint;
+    void askRoute(Step step, const std::string& path) {
+        m_step = step;
         m_askedAt = now();
-        m_http->request(waypointPath(m_route.waypoints.size()), nullptr);
+        m_http->request(path, nullptr);
     }
 
     void routeRead(const Text& why) {
@@ -268,35 +281,25 @@ private:
             done(why.empty() ? &m_route : nullptr, why);
     }
 
-    // The route's list, then its waypoints one at a time, then its length.
+    // The route's list, then its length, then its waypoints one at a time.
     void onRouteReply(Step step, const HttpReply& reply) {
         if (reply.status != 200)
             return routeRead(u"FlightGear gibt keine Route (Antwort " +
                              text::fromLatin1(std::to_string(reply.status)) + u")");
         if (step == Step::RouteList) {
             const std::optional<double> num = numberOf(reply.body, RouteNum);
-            const std::optional<double> total = numberOf(reply.body, RouteTotal);
             if (!num || *num < 1)
                 return routeRead(u"FlightGear hat keine Route");
             if (*num > static_cast<double>(MaxRouteWaypoints))
                 return routeRead(u"Route von FlightGear mit mehr als 5000 Wegpunkten");
             m_routeCount = static_cast<size_t>(*num);
-            m_route.total = total;
-            if (m_route.total)
-                return askWaypoint();
-            // Not among the route's children: asked for on its own.
-            m_totalAsked = true;
-            m_step = Step::Waypoint;
-            m_askedAt = now();
-            m_http->request(requestPath(RouteTotal), nullptr);
-            return;
+            return askRoute(Step::RouteTotal, requestPath(RouteTotal));
         }
-        if (m_totalAsked) {
-            m_totalAsked = false;
+        if (step == Step::RouteTotal) {
             m_route.total = numberOf(reply.body, RouteTotal);
             if (!m_route.total)
                 return routeRead(u"FlightGear gibt die Länge der Route nicht");
-            return askWaypoint();
+            return askRoute(Step::Waypoint, waypointPath(0));
         }
         const std::optional<route::Waypoint> w = waypointOf(reply.body, m_route.waypoints.size());
         if (!w)
@@ -305,7 +308,7 @@ private:
                              u" der Route von FlightGear unlesbar");
         m_route.waypoints.push_back(*w);
         if (m_route.waypoints.size() < m_routeCount)
-            return askWaypoint();
+            return askRoute(Step::Waypoint, waypointPath(m_route.waypoints.size()));
         routeRead(Text());
     }
 
@@ -321,10 +324,8 @@ private:
             return; // given up already
         const Step step = *m_step;
         m_step.reset();
-        if (!reply.answered && (step == Step::RouteList || step == Step::Waypoint)) {
-            routeRead(u"FlightGear antwortet nicht");
-            return;
-        }
+        if (!reply.answered && readsRoute(step))
+            return routeRead(u"FlightGear antwortet nicht");
         if (!reply.answered) {
             if (reply.refused) {
                 m_pauses.clear(); // nothing there to pause
@@ -333,7 +334,7 @@ private:
             return;
         }
         heard();
-        if (step == Step::RouteList || step == Step::Waypoint)
+        if (readsRoute(step))
             return onRouteReply(step, reply);
         if (step == Step::Pause) {
             m_pauses.erase(m_pauses.begin());
@@ -392,6 +393,7 @@ private:
             return true;
         case Step::Pause:
         case Step::RouteList:
+        case Step::RouteTotal:
         case Step::Waypoint:
             break;
         }
@@ -405,7 +407,7 @@ private:
     std::vector<const char*> m_pauses; // pause writes not yet sent
     // The route being read, between the rounds.
     OnRoute m_onRoute;
-    bool m_readRoute = false, m_totalAsked = false;
+    bool m_readRoute = false;
     size_t m_routeCount = 0;
     route::Route m_route;
 };
