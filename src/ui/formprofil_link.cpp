@@ -305,13 +305,13 @@ void takeRoute(const route::Route& r, bool fromFile) {
 }
 
 void routeFromSimulator() {
+    // Only FlightGear's link reads a route; the others say no.
     simlink::Link* link = live().link.get();
-    const bool flightGear = link && link->state() == simlink::State::Delivering &&
-                            link->source().name == Text(u"FlightGear");
+    const bool delivering = link && link->state() == simlink::State::Delivering;
     auto refused = [](const Text& why) {
         platform::System->messageBox(why, u"Route übernehmen", MessageIcon::Stop);
     };
-    if (!flightGear || !link->readRoute([refused](const route::Route* r, const Text& why) {
+    if (!delivering || !link->readRoute([refused](const route::Route* r, const Text& why) {
             if (!ProfilForm)
                 return;
             if (r)
