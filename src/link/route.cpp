@@ -6,8 +6,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace route {
@@ -30,14 +32,19 @@ int lineOf(const std::string& bytes, size_t offset) {
                    std::count(bytes.begin(), bytes.begin() + static_cast<long>(offset), '\n'));
 }
 
+// A number as route files write it, with a point, whatever the locale:
+// strtod reads "51.5" as 51 where the user's numbers take a comma.
 std::optional<double> number(const char* s) {
-    if (!s || !*s)
+    if (!s)
         return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(s, &end);
-    while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n'))
-        ++end;
-    if (!end || *end != '\0' || !std::isfinite(v))
+    const char* end = s + std::strlen(s);
+    while (s < end && (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n'))
+        ++s;
+    while (end > s && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
+        --end;
+    double v = 0;
+    const auto [stop, error] = std::from_chars(s, end, v);
+    if (s == end || error != std::errc() || stop != end || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -10,7 +10,9 @@
 #include "link/route.h"
 #include "profiles.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -227,6 +229,42 @@ TEST(RouteFiles, ARouteFlightGearSaved) {
         EXPECT_NEAR(*r.route.waypoints[i].along, flightGear[i], 0.005) << i;
     EXPECT_EQ(text::toUtf8(route::fixesText(r.route, true).text),
               "ALPHA 21,16 5000B\nBRAVO 11,82 3000A\nCHARLIE 4,05 2000\n");
+}
+
+// A German user's numbers take a comma, and the Qt edition runs in the
+// user's locale: a route file's "51.5" is read as 51.5 there too. The
+// locale is made for the test where the system has none installed.
+TEST(RouteFiles, AreReadInAnyLocale) {
+    const std::string kept = std::setlocale(LC_NUMERIC, nullptr);
+#ifdef _WIN32
+    std::setlocale(LC_NUMERIC, "German_Germany.1252");
+#else
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        const std::string dir = testing::TempDir() + "glidwerk-locales";
+        const std::string make = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
+                                 "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(make.c_str()) == 0) {
+            setenv("LOCPATH", dir.c_str(), 1);
+            std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+        }
+    }
+#endif
+    const bool comma = std::localeconv()->decimal_point[0] == ',';
+    const route::Read r = route::readFile("<PropertyList><route><wp><ident>A</ident><lat>51.5</lat>"
+                                          "<lon>8.25</lon></wp></route></PropertyList>");
+    const route::Read fms =
+        route::readXPlane("I\n1100 Version\n11 ALPHA DRCT 28000.000000 50.5 8.0\n");
+    std::setlocale(LC_NUMERIC, kept.c_str());
+#ifndef _WIN32
+    unsetenv("LOCPATH");
+#endif
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma here, and localedef made none";
+    ASSERT_TRUE(r.error.empty()) << text::toUtf8(r.error);
+    EXPECT_EQ(*r.route.waypoints[0].lat, 51.5);
+    EXPECT_EQ(*r.route.waypoints[0].lon, 8.25);
+    ASSERT_TRUE(fms.error.empty()) << text::toUtf8(fms.error);
+    EXPECT_EQ(*fms.route.waypoints[0].altitude, 28000);
 }
 
 // The distance to go from a position beside the route's second leg.
