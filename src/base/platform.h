@@ -130,6 +130,38 @@ public:
     virtual ~Ticker() = default;
 };
 
+// The profile's page for a browser on a tablet: documents served by a small
+// web server of the system's, on threads of its own. The window hands over
+// a snapshot after each change and never waits; the server never calls back.
+class PageContent {
+public:
+    virtual ~PageContent() = default;
+    // The snapshot as the page's JSON. Called on the server's threads: it
+    // reads only the snapshot itself, which never changes once handed over.
+    virtual std::string json() const = 0;
+};
+
+// A document the server answers at its path, GET or HEAD, and nothing else.
+struct PageFile {
+    std::string path; // "/", "/page.js"
+    std::string type; // its Content-Type
+    std::string body;
+};
+
+enum class PageServerError { None, InUse, NoSuchAddress, Failed };
+
+class PageServer {
+public:
+    // Stops serving at once: the port is free when this returns; the
+    // connections still open end on the server's own threads.
+    virtual ~PageServer() = default;
+    // The page's data from now on: /json answers it and every event stream
+    // gets it as its next event (at most a few a second).
+    virtual void publish(std::shared_ptr<const PageContent> content) = 0;
+    // What to type into the tablet's browser: "http://192.168.1.20:8970/".
+    virtual std::string address() const = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -239,6 +271,18 @@ public:
     virtual std::unique_ptr<Ticker> startTicker(int milliseconds, std::function<void()> tick) = 0;
     // A steady clock in milliseconds, for the link's time-outs.
     virtual int64_t steadyMilliseconds() const = 0;
+
+    // Serves the files and the page's data (/json, and /events as server-sent
+    // events) on that address; nothing, and why, when the port cannot be had.
+    virtual std::unique_ptr<PageServer> openPageServer(const std::string& host, int port,
+                                                       std::vector<PageFile> files,
+                                                       PageServerError& error) {
+        (void)host;
+        (void)port;
+        (void)files;
+        error = PageServerError::Failed;
+        return nullptr;
+    }
 };
 
 namespace platform {

@@ -60,6 +60,9 @@ inline const Text TooltipButtonProfile = u"TooltipButtonProfile";
 // The live link: the source chosen when the profile window opens (where
 // each simulator answers is its row's key in link/sources).
 inline const Text SimSource = u"SimSource";
+// Where the profile's page for a browser is served: "host:port", the
+// loopback address unless the user opens it to the network.
+inline const Text WebView = u"WebView";
 // Seconds before the TOD of the early cue, 0 for none.
 inline const Text SimTodWarnSeconds = u"SimTodWarnSeconds";
 

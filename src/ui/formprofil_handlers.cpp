@@ -14,6 +14,7 @@
 #include "settings/keynumber.h"
 #include "settings/keys.h"
 #include "ui/formprofil_link.h"
+#include "ui/formprofil_page.h"
 #include "ui/formprofil_state.h"
 #include "ui/layout.h"
 
@@ -411,6 +412,9 @@ void Berechne() {
     ProfilForm->setText(u"p_meldung", message);
     ProfilForm->setPlot(u"p_bild", result.plot);
     updatePauseBox();
+    if (result.error)
+        result.now.clear();
+    pageShown(std::move(result.lines), std::move(result.now), message, std::move(result.plot));
 }
 
 void Uebernehmen() {

@@ -54,6 +54,10 @@ void RouteLaden(const Text& path);
 // altitude (the common wind field where the profile has no plan).
 void takeWind(double headwind, double altitude);
 
+// "Profil im Browser zeigen": the page for a tablet's browser is served
+// while it is checked, on the address [COMMON] WebView= names.
+void p_web_Click();
+
 // The window closes (it is only hidden) or the program ends: the link
 // stops; reopening the window starts it again with the chosen source.
 void Schliessen();

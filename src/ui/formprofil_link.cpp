@@ -8,6 +8,7 @@
 #include "settings/keynumber.h"
 #include "settings/keys.h"
 #include "ui/formprofil_handlers.h"
+#include "ui/formprofil_page.h"
 #include "ui/formprofil_state.h"
 
 #include <algorithm>
@@ -72,8 +73,11 @@ void cueTod(std::optional<double> distance, double groundSpeed, bool quiet) {
         warn = (*distance - *tod) / groundSpeed * 3600 <= l.todWarnSeconds;
     if (warn && !l.todWarning && !quiet && l.previousDistance) // the first round cues nothing
         platform::System->beep();
+    const bool changed = l.todWarning != warn;
     l.todWarning = warn;
     ProfilForm->setAlert(u"p_jetzt", warn);
+    if (changed)
+        pageChanged();
 }
 
 // Reaching the top of descent: the previous round was before it, this one
@@ -188,7 +192,11 @@ void startLink(const simlink::SourceRow* source) {
 void showStatus() {
     const simlink::Link* link = live().link.get();
     const bool reckoning = link && !link->source().givesDistance && live().reckoned;
-    ProfilForm->setText(u"p_simstatus", simlink::statusText(link, live().pausedAtTod, reckoning));
+    const Text status = simlink::statusText(link, live().pausedAtTod, reckoning);
+    if (status != ProfilForm->text(u"p_simstatus")) {
+        ProfilForm->setText(u"p_simstatus", status);
+        pageChanged();
+    }
 }
 
 // "Am TOD anhalten" needs a distance to go: from the simulator, or typed
@@ -341,6 +349,7 @@ void Schliessen() {
         return;
     stopLink();
     showStatus();
+    pageStop();
 }
 
 } // namespace FormProfil

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "link/route.h"
 #include "link/sources.h"
+#include "page/page.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,15 @@ struct Live {
     std::optional<Text> pauseTip;
 };
 
+// The page for a browser while p_web is checked: its server and what the
+// window showed last, handed to it after each change.
+struct Page {
+    std::unique_ptr<PageServer> server;
+    std::shared_ptr<const page::Shown> shown;
+    uint64_t seq = 0;
+    bool lan = false; // open to the local network, not this computer alone
+};
+
 struct State : globals::WindowState {
     // The fields are being filled from the settings: one computation at the end.
     bool filling = false;
@@ -53,6 +63,7 @@ struct State : globals::WindowState {
     std::optional<route::Route> fileRoute;
     // What the last route brought in says besides its fixes.
     Text routeNote;
+    Page page;
 };
 
 // The window's state, made with it.

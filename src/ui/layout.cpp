@@ -127,9 +127,12 @@ const Control FormProfilControls[] = {
     {"p_simstatus", Kind::Label, "", nullptr, px(8, 652, 316, 34), W, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"p_meldung", Kind::Label, "", nullptr, px(8, 512, 316, 80), W, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"LabelProfilePoints", Kind::Label, "Beschr&änkungen:", nullptr, px(800, 432, 232, 17), W, GroupStart, nullptr, "p_punkte", {"LabelProfilePoints", nullptr}, {nullptr, nullptr}},
-    {"p_punkte", Kind::Field, "", "je Zeile ein Punkt: Name, NM vom Ziel (Sinkflug) oder vom Start (Steigflug), Höhe wie 12000, 12000A (oder darüber), 12000B (oder darunter), 11000A13000B oder FL240B; ein ; leitet einen Kommentar ein", px(800, 450, 232, 176), W, MultiLine, nullptr, nullptr, {nullptr, "TooltipProfilePoints"}, {"LabelProfilePoints", nullptr}},
-    {"p_route", Kind::Button, "R&oute übernehmen", "liest die aktive Route aus dem Routenmanager von FlightGear in die Beschränkungen", px(800, 632, 232, 24), W, None, nullptr, nullptr, {"LabelProfileRoute", "TooltipProfileRoute"}, {nullptr, nullptr}},
-    {"p_routedatei", Kind::Button, "Route &laden…", "liest die Beschränkungen aus einer Route von FlightGear (.fgfp, .xml) oder einem Flugplan von X-Plane (.fms); die Datei lässt sich auch auf das Feld ziehen", px(800, 660, 232, 24), W, None, nullptr, nullptr, {"LabelProfileRouteFile", "TooltipProfileRouteFile"}, {nullptr, nullptr}},
+    {"p_punkte", Kind::Field, "", "je Zeile ein Punkt: Name, NM vom Ziel (Sinkflug) oder vom Start (Steigflug), Höhe wie 12000, 12000A (oder darüber), 12000B (oder darunter), 11000A13000B oder FL240B; ein ; leitet einen Kommentar ein", px(800, 450, 232, 110), W, MultiLine, nullptr, nullptr, {nullptr, "TooltipProfilePoints"}, {"LabelProfilePoints", nullptr}},
+    {"p_route", Kind::Button, "R&oute übernehmen", "liest die aktive Route aus dem Routenmanager von FlightGear in die Beschränkungen", px(800, 566, 232, 24), W, None, nullptr, nullptr, {"LabelProfileRoute", "TooltipProfileRoute"}, {nullptr, nullptr}},
+    {"p_routedatei", Kind::Button, "Route &laden…", "liest die Beschränkungen aus einer Route von FlightGear (.fgfp, .xml) oder einem Flugplan von X-Plane (.fms); die Datei lässt sich auch auf das Feld ziehen", px(800, 594, 232, 24), W, None, nullptr, nullptr, {"LabelProfileRouteFile", "TooltipProfileRouteFile"}, {nullptr, nullptr}},
+    // The page for a tablet's browser, and the address to type there.
+    {"p_web", Kind::Check, "&Profil im Browser zeigen", "zeigt das Profil als Seite für den Browser eines Tablets oder Telefons, live; die Adresse steht darunter. Nur dieser Rechner erreicht sie, außer WebView= in glidwerk.ini öffnet sie dem Netz", px(800, 630, 232, 21), W, GroupStart, nullptr, nullptr, {"LabelProfileWeb", "TooltipProfileWeb"}, {nullptr, nullptr}},
+    {"p_webadresse", Kind::Label, "", nullptr, px(800, 653, 232, 34), W, NoKeyTarget | Wrap, nullptr, nullptr, {nullptr, nullptr}, {nullptr, nullptr}},
     {"LabelProfileResult", Kind::Label, "Erge&bnis:", nullptr, px(336, 8, 120, 17), W, None, nullptr, "p_ergebnis", {"LabelProfileResult", nullptr}, {nullptr, nullptr}},
     {"p_ergebnis", Kind::Output, "", "Profil, Bänder und Gate-Tabelle; markieren und kopieren mit Strg+C", px(336, 26, 696, 364), W, GroupStart, nullptr, nullptr, {nullptr, "TooltipProfileResult"}, {"LabelProfileResult", nullptr}},
     // The now and TOD lines again, read without scrolling the result.
@@ -148,7 +151,8 @@ const Growth FormProfilGrowth[] = {
     {"p_ergebnis", 0, 0, 1, 2.0 / 3},     {"p_jetzt", 0, 2.0 / 3, 1, 0},
     {"p_bild", 0, 2.0 / 3, 1, 1.0 / 3},   {"LabelProfilePoints", 1, 2.0 / 3, 0, 0},
     {"p_punkte", 1, 2.0 / 3, 0, 1.0 / 3}, {"p_route", 1, 1, 0, 0},
-    {"p_routedatei", 1, 1, 0, 0},
+    {"p_routedatei", 1, 1, 0, 0},         {"p_web", 1, 1, 0, 0},
+    {"p_webadresse", 1, 1, 0, 0},
 };
 
 const Window FormProfilWindow{"FormProfil",
@@ -243,6 +247,8 @@ const Wiring& formProfilWiring() {
                 w.push_back({c.name, FormProfil::p_route_Click});
             else if (sameName(c.name, u"p_routedatei"))
                 w.push_back({c.name, FormProfil::p_routedatei_Click});
+            else if (sameName(c.name, u"p_web"))
+                w.push_back({c.name, FormProfil::p_web_Click});
             else if (c.kind == Kind::Field || c.kind == Kind::Check || c.kind == Kind::Option)
                 w.push_back({c.name, FormProfil::Eingabe_Change});
         }

@@ -184,9 +184,9 @@ after=$(read_field $altitude_xy)
 near "$after" "$before" 20 || fail "the live altitude field took typing: $before became $after"
 
 # --- The route's restrictions from FlightGear's route manager. --------------
-# "Route übernehmen" (916,644); the constraints' field (900,500) then holds a
+# "Route übernehmen" (916,578); the constraints' field (900,500) then holds a
 # line per restricted waypoint: its name, its NM before the route's end.
-xdotool mousemove --window "$window" 916 644 click 1
+xdotool mousemove --window "$window" 916 578 click 1
 constraints() { copy_at 900 500 | tr -d '\r'; }
 for _ in $(seq 20); do constraints | grep -q geplant && break; sleep 0.5; done
 got=$(constraints)

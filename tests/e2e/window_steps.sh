@@ -234,7 +234,7 @@ check_result_copy() {
     xdotool windowactivate --sync "$window" 2>/dev/null || true
 }
 
-# "Route laden…" (916,672 in the profile window) opens the system's file
+# "Route laden…" (916,606 in the profile window) opens the system's file
 # dialog; the route file's path typed there and Enter put its restricted
 # waypoints into the constraints (900,500), and Tab from the constraints
 # goes on to "Route übernehmen" rather than into the text.
@@ -250,7 +250,7 @@ check_route_dialog() {
     xdotool windowmove "$pw" 0 0 # its buttons on the screen, wherever it was moved
     sleep 0.5
     xdotool windowactivate --sync "$pw" 2>/dev/null || true
-    xdotool mousemove --window "$pw" 916 672 click 1
+    xdotool mousemove --window "$pw" 916 606 click 1
     waitfor dialog_up || fail "\"Route laden…\" opened no file dialog"
     xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Route laden$' | head -1)" 2>/dev/null || true
     sleep 0.5

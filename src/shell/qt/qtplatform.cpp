@@ -11,6 +11,7 @@
 #include "shell/posix/posixfiles.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtnet.h"
+#include "shell/web/pageserver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -308,4 +309,10 @@ std::unique_ptr<Ticker> QtPlatform::startTicker(int milliseconds, std::function<
 int64_t QtPlatform::steadyMilliseconds() const {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::unique_ptr<PageServer> QtPlatform::openPageServer(const std::string& host, int port,
+                                                       std::vector<PageFile> files,
+                                                       PageServerError& error) {
+    return pageserver::open(host, port, std::move(files), error);
 }

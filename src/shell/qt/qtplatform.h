@@ -49,6 +49,9 @@ public:
     openDatagram(const std::string& host, int port, size_t maxBytes,
                  std::function<void(const std::string&)> onDatagram) override;
     std::unique_ptr<Ticker> startTicker(int milliseconds, std::function<void()> tick) override;
+    std::unique_ptr<PageServer> openPageServer(const std::string& host, int port,
+                                               std::vector<PageFile> files,
+                                               PageServerError& error) override;
     int64_t steadyMilliseconds() const override;
 };
 

@@ -7,7 +7,7 @@ add_library(glidwerk_qt STATIC
     shell/qt/plotview.cpp
     shell/qt/qtnet.cpp
 )
-target_link_libraries(glidwerk_qt PUBLIC glidwerk_core glidwerk_files Qt6::Widgets Qt6::Network)
+target_link_libraries(glidwerk_qt PUBLIC glidwerk_core glidwerk_files glidwerk_pageserver Qt6::Widgets Qt6::Network)
 
 add_executable(glidwerk shell/qt/main.cpp)
 target_link_libraries(glidwerk PRIVATE glidwerk_qt)

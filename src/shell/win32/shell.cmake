@@ -27,7 +27,7 @@ add_library(glidwerk_win32 STATIC
 )
 target_compile_definitions(glidwerk_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                                                  _WIN32_WINNT=0x0A00)
-target_link_libraries(glidwerk_win32 PUBLIC glidwerk_core glidwerk_files comctl32 comdlg32 shell32)
+target_link_libraries(glidwerk_win32 PUBLIC glidwerk_core glidwerk_files glidwerk_pageserver comctl32 comdlg32 shell32)
 
 add_executable(glidwerk WIN32 shell/win32/main.cpp ${CMAKE_CURRENT_BINARY_DIR}/generated/glidwerk.rc)
 target_link_options(glidwerk PRIVATE -municode)

@@ -3,6 +3,7 @@
 
 #include "base/errors.h"
 #include "base/httpclient.h"
+#include "shell/web/pageserver.h"
 #include "shell/win32/dpi.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/win32files.h"
@@ -550,4 +551,10 @@ Win32Platform::openDatagram(const std::string& host, int port, size_t maxBytes,
 
 std::unique_ptr<Ticker> Win32Platform::startTicker(int milliseconds, std::function<void()> tick) {
     return win32net::startTicker(milliseconds, std::move(tick));
+}
+
+std::unique_ptr<PageServer> Win32Platform::openPageServer(const std::string& host, int port,
+                                                          std::vector<PageFile> files,
+                                                          PageServerError& error) {
+    return pageserver::open(host, port, std::move(files), error);
 }
