@@ -396,3 +396,33 @@ void RecordingPlatform::advance(int64_t milliseconds) {
     }
     clock = until;
 }
+
+namespace {
+class RecordedPage : public PageServer {
+public:
+    RecordedPage(RecordingPlatform& p, size_t index) : p_(p), index_(index) {}
+    ~RecordedPage() override { p_.pages[index_].open = false; }
+    void publish(std::shared_ptr<const PageContent> content) override {
+        p_.pages[index_].published.push_back(content->json());
+    }
+    std::string address() const override {
+        const RecordingPlatform::Page& page = p_.pages[index_];
+        return "http://" + (page.host == "0.0.0.0" ? std::string("192.168.1.20") : page.host) +
+               ":" + std::to_string(page.port) + "/";
+    }
+
+private:
+    RecordingPlatform& p_;
+    size_t index_;
+};
+} // namespace
+
+std::unique_ptr<PageServer> RecordingPlatform::openPageServer(const std::string& host, int port,
+                                                              std::vector<PageFile> files,
+                                                              PageServerError& error) {
+    error = pageError;
+    if (pageError != PageServerError::None)
+        return nullptr;
+    pages.push_back({host, port, std::move(files), {}, true});
+    return std::make_unique<RecordedPage>(*this, pages.size() - 1);
+}

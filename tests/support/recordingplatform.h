@@ -137,6 +137,20 @@ public:
                  std::function<void(const std::string&)> onDatagram) override;
     std::unique_ptr<Ticker> startTicker(int milliseconds, std::function<void()> tick) override;
     int64_t steadyMilliseconds() const override { return clock; }
+    // The page server: opened where asked unless pageError says otherwise;
+    // each snapshot published is kept as its JSON, made at once.
+    std::unique_ptr<PageServer> openPageServer(const std::string& host, int port,
+                                               std::vector<PageFile> files,
+                                               PageServerError& error) override;
+    struct Page {
+        std::string host;
+        int port = 0;
+        std::vector<PageFile> files;
+        std::vector<std::string> published;
+        bool open = true; // false once the window has let go of it
+    };
+    std::vector<Page> pages;
+    PageServerError pageError = PageServerError::None;
 
     // Moves the clock on, running each ticker as often as it falls due.
     void advance(int64_t milliseconds);

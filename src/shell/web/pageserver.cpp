@@ -361,6 +361,10 @@ std::unique_ptr<PageServer> open(const std::string& host, int port, std::vector<
     error = PageServerError::None;
     Running& running = *r;
     r->listener = std::thread([&running] { running.http.listen_after_bind(); });
+    // The library's stop() does nothing until its loop runs: a server
+    // stopped at once would keep the port. The loop starts within microseconds.
+    for (int i = 0; i < 2000 && !r->http.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::string shown = host == "0.0.0.0" || host == "::" ? outwardAddress() : host;
     if (shown.find(':') != std::string::npos)
         shown = "[" + shown + "]";
