@@ -233,7 +233,9 @@ void serveEvents(Running& r, httplib::Response& res) {
     auto sent = std::make_shared<uint64_t>(0);
     auto last = std::make_shared<Clock::time_point>();
     res.set_chunked_content_provider(
-        "text/event-stream; charset=utf-8",
+        // As the library spells it, so no compressor holds the events back
+        // (an event stream is UTF-8 by definition).
+        "text/event-stream",
         [&r, slot, sent, last](size_t offset, httplib::DataSink& sink) {
             Shared& s = r.shared;
             if (offset == 0 && !sink.write("retry: 1000\n\n", 13))
