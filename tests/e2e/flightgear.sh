@@ -22,7 +22,7 @@ fgfs=$(command -v fgfs || echo /usr/games/fgfs)
 # shellcheck source=window_steps.sh
 . "$(dirname "$0")/window_steps.sh"
 
-for tool in Xvfb openbox xdotool xclip xwininfo xprop curl python3 "$fgfs"; do
+for tool in Xvfb openbox xdotool xclip xwininfo xprop curl python3 /usr/bin/chromium /usr/bin/chromedriver "$fgfs"; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 
@@ -41,6 +41,7 @@ trap cleanup EXIT
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 fg=http://127.0.0.1:$port/json
+page_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 
 # --- FlightGear on a display of its own, so it never covers glidwerk. -------
 exec 4>"$work/fgdisplay"
@@ -105,6 +106,7 @@ DefaultVelocity=120
 DefaultRate=500
 SimSource=FlightGear
 SimFlightGear=127.0.0.1:$port
+WebView=127.0.0.1:$page_port
 ProfileCruiseAltitude=6000
 ProfileApproachAltitude=1500
 "
@@ -176,6 +178,11 @@ following() {
 }
 for _ in $(seq 20); do following && break; sleep 0.5; done
 following || fail "the now fields do not follow FlightGear: $(tail -1 "$work/rounds.log")"
+# The page on a tablet follows the flight: "Profil im Browser zeigen"
+# (810,640), and the browser's now line moves with the UFO.
+xdotool mousemove --window "$window" 810 640 click 1
+page_moves=$(/usr/bin/python3 "$(dirname "$0")/page_browser.py" moves "http://127.0.0.1:$page_port/" 20) ||
+    fail "the page in the browser does not follow FlightGear"
 # They take no typing while the link fills them.
 before=$(read_field $altitude_xy)
 xdotool key --clearmodifiers ctrl+a
@@ -294,4 +301,4 @@ for _ in $(seq 180); do
 done
 [ "$agreed" -ge 2 ] || fail "the link did not come back: the field says $(read_field $altitude_xy), FlightGear's altimeter $(fg_get /instrumentation/altimeter/indicated-altitude-ft) ($(tail -3 "$work/restart.log" | tr '\n' ';'))"
 kill -0 "$app_pid" || fail "glidwerk ended: $(cat "$work/glidwerk.log")"
-echo "ok: $edition edition followed FlightGear ($(tail -1 "$work/rounds.log")), $route_note, TOD $first then $second NM, paused at the TOD, $standing_note, typed after FlightGear ended, back after its restart"
+echo "ok: $edition edition followed FlightGear ($(tail -1 "$work/rounds.log")), ${page_moves#ok: }, $route_note, TOD $first then $second NM, paused at the TOD, $standing_note, typed after FlightGear ended, back after its restart"
