@@ -20,6 +20,17 @@
 #include "ui/formprofil_handlers.h"
 #include "ui/layout.h"
 
+#include "settings/api.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -280,6 +291,168 @@ void BM_ProfileKeystroke(benchmark::State& state) {
             QCoreApplication::processEvents(); // the repaint the edit asked for
     }
     QCoreApplication::processEvents();
+    open.check(state);
+}
+
+// The page's clients for the keystroke with the page on: three browsers'
+// event streams, each read as fast as it comes; with `hostile`, clients
+// that connect and send nothing and others that send a 1 MB header, all
+// the time.
+class PageClients {
+public:
+    PageClients(int port, bool hostile) : port_(port) {
+        for (int i = 0; i < 3; ++i)
+            threads_.emplace_back([this] { elsewhere(), stream(); });
+        if (hostile)
+            threads_.emplace_back([this] { elsewhere(), attack(); });
+    }
+    ~PageClients() {
+        done_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    std::atomic<long> bytes{0};
+
+private:
+    // The browsers and the attackers are other programs: off the core the
+    // bench is pinned to, where there is another.
+    static void elsewhere() {
+        cpu_set_t mine, others;
+        CPU_ZERO(&others);
+        if (sched_getaffinity(0, sizeof mine, &mine) != 0)
+            return;
+        for (int c = 0; c < static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); ++c)
+            if (!CPU_ISSET(c, &mine))
+                CPU_SET(c, &others);
+        if (CPU_COUNT(&others) > 0)
+            pthread_setaffinity_np(pthread_self(), sizeof others, &others);
+    }
+    int connectNow() const {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval tv{0, 200000};
+        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port_));
+        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(s);
+            return -1;
+        }
+        return s;
+    }
+    void stream() {
+        while (!done_) {
+            const int s = connectNow();
+            if (s < 0)
+                continue;
+            const char req[] = "GET /events HTTP/1.1\r\nHost: x\r\n\r\n";
+            if (::send(s, req, sizeof req - 1, 0) > 0) {
+                char buf[65536];
+                ssize_t n;
+                while (!done_ && ((n = ::recv(s, buf, sizeof buf, 0)) > 0 || errno == EAGAIN))
+                    if (n > 0)
+                        bytes += n;
+            }
+            ::close(s);
+        }
+    }
+    // The hostile clients of the page's tests, once a second each: one that
+    // connects and sends nothing (held 3 s), a 1 MB header, "../" and a
+    // POST, a request a byte at a time; every fifth second 200 at once.
+    void attack() {
+        const std::string big = "GET / HTTP/1.1\r\nX: " + std::string(1 << 20, 'a') + "\r\n\r\n";
+        const std::string requests[] = {
+            "GET /../../etc/passwd HTTP/1.1\r\nConnection: close\r\n\r\n",
+            "POST /json HTTP/1.1\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhallo"};
+        std::vector<std::pair<int, int>> silent; // socket, second it was opened
+        for (int second = 0; !done_; ++second) {
+            if (const int s = connectNow(); s >= 0)
+                silent.emplace_back(s, second);
+            for (auto it = silent.begin(); it != silent.end();)
+                if (second - it->second >= 3) {
+                    ::close(it->first);
+                    it = silent.erase(it);
+                } else {
+                    ++it;
+                }
+            for (const std::string& r : {big, requests[0], requests[1]})
+                if (const int s = connectNow(); s >= 0) {
+                    ::send(s, r.data(), r.size(), MSG_NOSIGNAL);
+                    char buf[4096];
+                    while (::recv(s, buf, sizeof buf, 0) > 0) {
+                    }
+                    ::close(s);
+                }
+            std::vector<int> many;
+            for (int i = 0; second % 5 == 0 && i < 200; ++i)
+                if (const int s = connectNow(); s >= 0) {
+                    ::send(s, "GET / HTTP/1.1\r\nConnection: close\r\n\r\n", 37, MSG_NOSIGNAL);
+                    many.push_back(s);
+                }
+            for (int s : many)
+                ::close(s);
+            // The rest of the second, a byte every 100 ms.
+            if (const int s = connectNow(); s >= 0) {
+                const char slow[] = "GET /json HTTP/1.1\r\n\r\n";
+                for (size_t i = 0; i < 10 && !done_; ++i) {
+                    ::send(s, slow + i, 1, MSG_NOSIGNAL);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                ::close(s);
+            }
+        }
+        for (auto& [s, _] : silent)
+            ::close(s);
+    }
+    int port_;
+    std::atomic<bool> done_{false};
+    std::vector<std::thread> threads_;
+};
+
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    socklen_t length = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// The profile keystroke of BM_ProfileKeystroke/0 with the page on and three
+// browsers' event streams reading it (/1: hostile clients meanwhile).
+void BM_ProfileKeystrokePage(benchmark::State& state) {
+    ProfileOpen open;
+    if (!open.ready) {
+        state.SkipWithError("no profile window painted");
+        return;
+    }
+    const int port = freePort();
+    api::API_WriteProfileString(globals::IniFile, u"COMMON", u"WebView",
+                                u"127.0.0.1:" + numbers::intText(port));
+    open.profil->setChecked(u"p_web", true);
+    if (open.profil->text(u"p_webadresse").rfind(u"http://", 0) != 0) {
+        state.SkipWithError("the page was not served");
+        return;
+    }
+    PageClients clients(port, state.range(0) == 1);
+    // The browsers connected and reading before the first keystroke.
+    for (int k = 0; k < 300 && clients.bytes == 0; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto* field = qobject_cast<QLineEdit*>(open.profil->control(QStringLiteral("p_vert_mitte")));
+    const QString texts[] = {QStringLiteral("1970"), QStringLiteral("1980")};
+    int i = 0;
+    for (auto _ : state) {
+        field->setText(texts[i++ & 1]);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    if (clients.bytes == 0)
+        state.SkipWithError("no browser read the page");
     open.check(state);
 }
 
@@ -579,6 +752,7 @@ void BM_ProfileLongest(benchmark::State& state) {
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystrokeFixes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileKeystrokePage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RouteFileRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RouteFileParseFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileKeystrokeFloor)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
@@ -55,10 +56,12 @@ struct Shared {
 // clients wait in the system's backlog instead of in our memory.
 class Pool : public httplib::TaskQueue {
 public:
-    Pool(size_t workers, size_t waiting) : waiting_(waiting) {
+    Pool(size_t workers, size_t waiting, std::function<void()> gone)
+        : waiting_(waiting), gone_(std::move(gone)) {
         for (size_t i = 0; i < workers; ++i)
             threads_.emplace_back([this] { work(); });
     }
+    ~Pool() override { gone_(); }
     void enqueue(std::function<void()> fn) override {
         std::unique_lock lock(m_);
         room_.wait(lock, [&] { return jobs_.size() < waiting_ || closing_; });
@@ -103,6 +106,7 @@ private:
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
     size_t waiting_;
+    std::function<void()> gone_;
     bool closing_ = false;
 };
 
@@ -112,8 +116,17 @@ struct Running {
     Shared shared;
     std::map<std::string, PageFile> files;
     Limits limits;
-    std::atomic<Pool*> pool{nullptr};
+    // The workers of the listening loop running now, while it runs.
+    std::mutex poolMutex;
+    Pool* pool = nullptr;
+    std::atomic<bool> ended{false}; // the listener has stopped for good
     std::thread listener;
+
+    void closePool() {
+        std::lock_guard lock(poolMutex);
+        if (pool)
+            pool->close();
+    }
 };
 
 // Servers stopped and still ending their connections (at most a few
@@ -132,6 +145,12 @@ public:
         }
         auto ended = std::make_shared<std::atomic<bool>>(false);
         std::thread t([r = std::move(r), ended]() mutable {
+            // A listener between two loops misses a stop: stopped again until it ends.
+            while (!r->ended) {
+                r->http.stop();
+                r->closePool();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
             r->listener.join();
             r.reset();
             ended->store(true);
@@ -235,8 +254,7 @@ void serveEvents(Running& r, httplib::Response& res) {
     res.set_chunked_content_provider(
         // As the library spells it, so no compressor holds the events back
         // (an event stream is UTF-8 by definition).
-        "text/event-stream",
-        [&r, slot, sent, last](size_t offset, httplib::DataSink& sink) {
+        "text/event-stream", [&r, slot, sent, last](size_t offset, httplib::DataSink& sink) {
             Shared& s = r.shared;
             if (offset == 0 && !sink.write("retry: 1000\n\n", 13))
                 return false;
@@ -264,9 +282,12 @@ void serveEvents(Running& r, httplib::Response& res) {
 void route(Running& r) {
     httplib::Server& h = r.http;
     h.new_task_queue = [&r] {
-        auto* pool = new Pool(r.limits.workers, r.limits.waiting);
-        r.pool = pool;
-        return pool;
+        std::lock_guard lock(r.poolMutex);
+        r.pool = new Pool(r.limits.workers, r.limits.waiting, [&r] {
+            std::lock_guard gone(r.poolMutex);
+            r.pool = nullptr;
+        });
+        return r.pool;
     };
     h.set_socket_options(socketOptions);
     h.set_tcp_nodelay(true);
@@ -314,6 +335,24 @@ void route(Running& r) {
     });
 }
 
+bool stopping(Running& r) {
+    std::lock_guard lock(r.shared.m);
+    return r.shared.stopping;
+}
+
+// The library ends its loop on an error of accept() it does not expect (a
+// client that reset its connection before it was taken, a moment without
+// file descriptors): listening goes on until the server is stopped.
+void listen(Running& r, const std::string& host, int port) {
+    for (;;) {
+        r.http.listen_after_bind();
+        while (!stopping(r) && !r.http.bind_to_port(host, port))
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (stopping(r))
+            return;
+    }
+}
+
 class Server : public PageServer {
 public:
     Server(std::unique_ptr<Running> r, std::string address)
@@ -325,8 +364,7 @@ public:
             r_->shared.changed.notify_all();
         }
         r_->http.stop(); // closes the listening socket: the port is free now
-        if (Pool* pool = r_->pool.load())
-            pool->close();
+        r_->closePool();
         retired().add(std::move(r_));
     }
     void publish(std::shared_ptr<const PageContent> content) override {
@@ -362,7 +400,10 @@ std::unique_ptr<PageServer> open(const std::string& host, int port, std::vector<
     }
     error = PageServerError::None;
     Running& running = *r;
-    r->listener = std::thread([&running] { running.http.listen_after_bind(); });
+    r->listener = std::thread([&running, host, port] {
+        listen(running, host, port);
+        running.ended = true;
+    });
     // The library's stop() does nothing until its loop runs: a server
     // stopped at once would keep the port. The loop starts within microseconds.
     for (int i = 0; i < 2000 && !r->http.is_running(); ++i)
