@@ -104,7 +104,7 @@ TEST(Limits, TheSettingsPageListsEveryKeyWithItsRangeAndDefault) {
 TEST(Limits, TheLinksKeysAndWordsAreExplained) {
     const std::string help = collapsed(readBytes(GLIDWERK_DATA_DIR "/glidwerk.txt"));
     const std::string page = readBytes(GLIDWERK_DOCS_DIR "/settings-file.md");
-    std::vector<Text> keys{keys::SimSource, keys::SimTodWarnSeconds};
+    std::vector<Text> keys{keys::SimSource, keys::SimTodWarnSeconds, keys::WebView};
     for (const simlink::SourceRow& row : simlink::sources())
         keys.push_back(row.key);
     for (const Text& key : keys) {
