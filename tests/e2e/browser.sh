@@ -113,13 +113,39 @@ type_here 29000
 followed_on() { curl -sf -m 1 "$url"json | grep -q 'Sinkflug 29000'; }
 waitfor followed_on || fail "after the hostile clients the page no longer follows the window"
 
-# Killed: the page notices; started again, it comes back by itself.
-rm -f "$work/killed"
-/usr/bin/python3 "$here/page_browser.py" gone "$url" "$work/app.pid" "$work/killed" >"$work/gone.out" 2>&1 &
-gone_pid=$!
-for _ in $(seq 300); do [ -e "$work/killed" ] && break; kill -0 "$gone_pid" 2>/dev/null || break; sleep 0.1; done
-[ -e "$work/killed" ] || { wait "$gone_pid" || true; fail "$(cat "$work/gone.out")"; }
-[ "$edition" = windows ] && { "${wine%/*}/wineserver" -w 2>/dev/null || true; }
-start_app
-wait "$gone_pid" || fail "$(cat "$work/gone.out")"
-echo "ok: $edition edition: listens on 127.0.0.1:$port alone; ${followed#ok: }; ${hostile#ok: }; $(tail -1 "$work/gone.out" | sed 's/^ok: //')"
+# The page gone (HOW as page_browser.py's gone takes it), then served
+# again by the command after it; the page notices both by itself.
+gone_and_back() { # HOW COMMAND...
+    local how=$1 gone_pid
+    shift
+    rm -f "$work/gone"
+    /usr/bin/python3 "$here/page_browser.py" gone "$url" "$how" "$work/gone" >"$work/gone.out" 2>&1 &
+    gone_pid=$!
+    for _ in $(seq 300); do [ -e "$work/gone" ] && break; kill -0 "$gone_pid" 2>/dev/null || break; sleep 0.1; done
+    [ -e "$work/gone" ] || { wait "$gone_pid" || true; fail "$(cat "$work/gone.out")"; }
+    "$@"
+    wait "$gone_pid" || fail "$(cat "$work/gone.out")"
+    tail -1 "$work/gone.out" | sed 's/^ok: //'
+}
+# The profile window closed with Esc, and opened again with P and the box.
+reopen() {
+    local main
+    main=$(xdotool search --onlyvisible --name "^Steig- und Sinkraten\$" | head -1)
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    xdotool mousemove --window "$main" 12 200 click 1 # P
+    profile_back() { xdotool search --onlyvisible --name "^Sinkflug- und Steigflugprofil\$" >/dev/null 2>&1; }
+    waitfor profile_back || fail "P did not open the profile window again"
+    window=$(xdotool search --onlyvisible --name "^Sinkflug- und Steigflugprofil\$" | head -1)
+    xdotool windowmove "$window" 0 0
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    sleep 0.3
+    xdotool mousemove --window "$window" 810 640 click 1
+}
+closed=$(gone_and_back "close:$window" reopen)
+# Killed, then started again.
+restart() {
+    [ "$edition" = windows ] && { "${wine%/*}/wineserver" -w 2>/dev/null || true; }
+    start_app
+}
+killed=$(gone_and_back "kill:$work/app.pid" restart)
+echo "ok: $edition edition: listens on 127.0.0.1:$port alone; ${followed#ok: }; ${hostile#ok: }; $closed; $killed"

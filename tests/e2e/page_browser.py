@@ -9,10 +9,12 @@ Commands (each prints one "ok: ..." line or fails with "FAIL: ..."):
                               change within a second, umlauts, the SVG
                               path through the gate ticks, one A5 page
                               printed; SHOTS: light.png and dark.png there
-  gone URL PIDFILE SIGNAL     kill -9 the program: "keine Verbindung" within
-                              3 s; then SIGNAL (a file) is made, for the
-                              caller to start the program again, and the
-                              page comes back by itself
+  gone URL HOW SIGNAL         HOW is kill:PIDFILE (kill -9 the program) or
+                              close:WINDOW (Esc in the profile window):
+                              "keine Verbindung" within 3 s; then SIGNAL (a
+                              file) is made, for the caller to start the
+                              program or open the page again, and the page
+                              comes back by itself
   moves URL SECONDS           the now line changes within SECONDS (the live
                               link moving the aircraft)
 """
@@ -146,25 +148,32 @@ def follow(url, window, shots):
         d.quit()
 
 
-def gone(url, pidfile, signal_file):
+def gone(url, how, signal_file):
     d = browser()
     try:
         d.get(url)
         if not wait(lambda: connected(d), 10):
             fail("the page did not connect")
-        with open(pidfile) as f:
-            os.kill(int(f.read().split()[0]), signal.SIGKILL)
+        kind, _, what = how.partition(":")
+        if kind == "kill":
+            with open(what) as f:
+                os.kill(int(f.read().split()[0]), signal.SIGKILL)
+        else:
+            xdo("windowactivate", "--sync", what)
+            xdo("mousemove", "--window", what, 212, 44, "click", "1")
+            xdo("key", "--clearmodifiers", "Escape")
         killed = time.monotonic()
         if not wait(lambda: not connected(d), 3.0, 0.05):
-            fail("3 s after the program ended the page still says: "
+            fail("3 s after " + kind + " the page still says: "
                  + d.find_element("id", "verbindung").text)
         noticed = time.monotonic() - killed
         open(signal_file, "w").close()
         restarted = time.monotonic()
         if not wait(lambda: connected(d) and d.execute_script(TABLE_TEXT), 90, 0.2):
             fail("the page did not come back by itself after the restart")
-        print("ok: \"keine Verbindung\" %.2f s after the program ended, back by itself "
-              "%.1f s after the restart began" % (noticed, time.monotonic() - restarted))
+        print("ok: \"keine Verbindung\" %.2f s after %s, back by itself %.1f s after it was "
+              "served again" % (noticed, "the program ended" if kind == "kill" else
+                               "the window closed", time.monotonic() - restarted))
     finally:
         d.quit()
 
