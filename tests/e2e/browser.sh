@@ -29,7 +29,7 @@ pids=()
 cleanup() {
     [ "$edition" = windows ] && { "${wine%/*}/wineserver" -k 2>/dev/null || true; }
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    [ -s "$work/app.pid" ] && kill -9 "$(cat "$work/app.pid")" 2>/dev/null
+    [ -s "$work/app.pid" ] && { kill -9 "$(cat "$work/app.pid")" 2>/dev/null || true; }
     wait 2>/dev/null || true
     [ "$keep" = 1 ] || rm -rf "$work"
 }
