@@ -3,7 +3,8 @@
 # three browsers (headless chromium, each a browser of its own) showing it,
 # the window idle, against the same program with the page off over the same
 # time (both at once, the profile window open). Prints: page-on-seconds
-# page-off-seconds page-on-percent-of-a-core.
+# page-off-seconds page-on-percent-of-a-core. A PROGRAM ending in .exe is
+# the Windows edition, run under Wine (each copy in a Wine prefix of its own).
 # Usage: page_idle.sh PROGRAM [SECONDS]
 set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -12,7 +13,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 unset QT_QPA_PLATFORM # real windows on the display below
 work=$(mktemp -d)
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+finish() {
+    for p in "${pids[@]}" ${on:-} ${off:-}; do kill "$p" 2>/dev/null || true; done
+    for prefix in "$work"/*/prefix; do
+        [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null
+    done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
 # shellcheck source=../tests/support/display.sh
 . "$here/../tests/support/display.sh"
 start_display 1280x1024
@@ -23,10 +32,21 @@ data=$(cd "$here/../data" && pwd)
 start() { # FOLDER: the delivered settings, the page on the free port
     mkdir -p "$1"
     cp "$program" "$data/glidwerk.txt" "$1/"
-    sed "s/^WebView=.*/WebView=127.0.0.1:$port/" "$data/glidwerk.ini" >"$1/glidwerk.ini"
-    (cd "$1" && exec ./glidwerk) >/dev/null 2>&1 &
-    pids+=($!)
-    echo $!
+    if [[ $program == *.exe ]]; then
+        sed "s/^WebView=.*/WebView=127.0.0.1:$port/; s/\$/\r/" "$data/glidwerk.ini" |
+            iconv -f UTF-8 -t WINDOWS-1252 >"$1/glidwerk.ini"
+        export WINEPREFIX=$1/prefix WINEDEBUG=-all
+        timeout 180 /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1
+        (cd "$1" && exec /usr/lib/wine/wine64 ./glidwerk.exe) >/dev/null 2>&1 &
+        pids+=($!)
+        sleep 3
+        pgrep -n -f 'glidwerk\.exe'
+    else
+        sed "s/^WebView=.*/WebView=127.0.0.1:$port/" "$data/glidwerk.ini" >"$1/glidwerk.ini"
+        (cd "$1" && exec ./$(basename "$program")) >/dev/null 2>&1 &
+        pids+=($!)
+        echo $!
+    fi
 }
 on=$(start "$work/on")
 off=$(start "$work/off")
@@ -50,8 +70,11 @@ for w in $profiles; do
 done
 curl -sf -m 1 "http://127.0.0.1:$port/json" >/dev/null || { echo "no page served" >&2; exit 1; }
 # Which of the two serves it.
+# (Under Wine the listening socket is the wineserver's: the pages' folder names it.)
 server=$(ss -Hltnp "sport = :$port" | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
-if [ "$server" = "$off" ]; then tmp=$on; on=$off; off=$tmp; fi
+if [ "$server" = "$off" ] || { [[ $program == *.exe ]] && grep -q "$work/off" "/proc/$server/environ" 2>/dev/null; }; then
+    tmp=$on; on=$off; off=$tmp
+fi
 /usr/bin/python3 - "http://127.0.0.1:$port/" "$((seconds + 20))" <<'PY' &
 import sys, time
 from selenium import webdriver

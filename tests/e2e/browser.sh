@@ -83,14 +83,7 @@ start_app() {
         xdotool mousemove --window "$window" 479 50 click 1
         sleep 0.3
     fi
-    xdotool mousemove --window "$window" 12 200 click 1 # P
-    local title="Sinkflug- und Steigflugprofil"
-    profile_shown() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
-    waitfor profile_shown || fail "P opened no profile window"
-    window=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
-    xdotool windowmove "$window" 0 0
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
-    sleep 0.5
+    open_profile
     xdotool mousemove --window "$window" 212 438 click 1 # Jetzt Höhe
     type_here 26000
     xdotool mousemove --window "$window" 212 464 click 1 # Jetzt Restentfernung
@@ -129,16 +122,8 @@ gone_and_back() { # HOW COMMAND...
 }
 # The profile window closed with Esc, and opened again with P and the box.
 reopen() {
-    local main
-    main=$(xdotool search --onlyvisible --name "^Steig- und Sinkraten\$" | head -1)
-    xdotool windowactivate --sync "$main" 2>/dev/null || true
-    xdotool mousemove --window "$main" 12 200 click 1 # P
-    profile_back() { xdotool search --onlyvisible --name "^Sinkflug- und Steigflugprofil\$" >/dev/null 2>&1; }
-    waitfor profile_back || fail "P did not open the profile window again"
-    window=$(xdotool search --onlyvisible --name "^Sinkflug- und Steigflugprofil\$" | head -1)
-    xdotool windowmove "$window" 0 0
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
-    sleep 0.3
+    window=$(xdotool search --onlyvisible --name "^Steig- und Sinkraten\$" | head -1)
+    open_profile
     xdotool mousemove --window "$window" 810 640 click 1
 }
 closed=$(gone_and_back "close:$window" reopen)

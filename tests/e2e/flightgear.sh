@@ -132,14 +132,8 @@ xdotool mousemove --window "$window" 227 200 click 1
 sleep 0.5
 xdotool mousemove --window "$window" 479 50 click 1
 sleep 0.3
-xdotool mousemove --window "$window" 12 200 click 1 # P
-title="Sinkflug- und Steigflugprofil"
-profile_shown() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
-waitfor profile_shown || fail "P opened no profile window"
-window=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
-xdotool windowmove "$window" 0 0
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-sleep 1
+open_profile
+sleep 0.5
 
 # What a control holds, copied as a user would: a click, Ctrl+A, Ctrl+C.
 # The clipboard holds a mark before, so a copy that is slow to arrive is

@@ -39,6 +39,20 @@ find_app_window() {
     [ -n "$window" ] || fail "no window titled \"$2\""
 }
 
+# P (12,200) in the main window `window`: the profile window opens, moved to
+# the screen's corner and active; `window` is the profile window then.
+open_profile() {
+    local title="Sinkflug- und Steigflugprofil"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool mousemove --window "$window" 12 200 click 1
+    profile_shown() { xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
+    waitfor profile_shown || fail "P opened no profile window"
+    window=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+    xdotool windowmove "$window" 0 0
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    sleep 0.5
+}
+
 size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 has_size() { [ "$(size)" = "$1" ]; }
 copied() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
