@@ -19,8 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto Heartbeat = std::chrono::seconds(1);
-// Between two events of one stream: a page needs no more than a few a second.
-constexpr auto EventGap = std::chrono::milliseconds(200);
+// Between two events of one stream: a page needs no more than two a second,
+// and each costs a JSON of the newest snapshot on the window's machine.
+constexpr auto EventGap = std::chrono::milliseconds(400);
 
 // The snapshot handed over, read by every stream and /json.
 struct Shared {
