@@ -51,15 +51,16 @@ void label(std::string& out, const char* cls, double x, double y, const Text& t,
     out += ">" + escaped(t) + "</text>";
 }
 
-std::vector<std::string> cells(const Text& line) {
-    std::vector<std::string> out;
-    size_t from = 0;
-    for (;;) {
-        const size_t tab = line.find(u'\t', from);
-        out.push_back(text::toUtf8(TextView(line).substr(from, tab - from)));
-        if (tab == Text::npos)
+// The parts of a text between its separators: one for a text without any,
+// an empty one after a separator at its end.
+std::vector<Text> parts(TextView text, char16_t separator) {
+    std::vector<Text> out;
+    for (size_t from = 0;;) {
+        const size_t end = text.find(separator, from);
+        out.emplace_back(text.substr(from, end - from));
+        if (end == TextView::npos)
             return out;
-        from = tab + 1;
+        from = end + 1;
     }
 }
 
@@ -68,19 +69,6 @@ std::vector<std::string> utf8(const std::vector<Text>& lines) {
     out.reserve(lines.size());
     for (const Text& l : lines)
         out.push_back(text::toUtf8(l));
-    return out;
-}
-
-std::vector<Text> split(const Text& text) {
-    std::vector<Text> out;
-    size_t from = 0;
-    while (from < text.size()) {
-        const size_t end = text.find(u'\n', from);
-        out.push_back(text.substr(from, end - from));
-        if (end == Text::npos)
-            break;
-        from = end + 1;
-    }
     return out;
 }
 
@@ -172,10 +160,10 @@ std::string View::json() const {
     const Shown& s = shown ? *shown : None;
     j["now"] = utf8(s.now);
     j["warning"] = warning;
-    j["message"] = utf8(split(s.message));
+    j["message"] = s.message.empty() ? std::vector<std::string>() : utf8(parts(s.message, u'\n'));
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (const Text& l : s.lines)
-        rows.push_back(cells(l));
+        rows.push_back(utf8(parts(l, u'\t')));
     j["rows"] = std::move(rows);
     j["svg"] = svg(s.plot);
     j["status"] = text::toUtf8(status);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "base/controls.h"
+#include "base/numbers.h"
 #include "base/platform.h"
 #include "base/tools.h"
 #include "link/link.h"
@@ -40,7 +41,7 @@ Text refusal(PageServerError e, const simlink::Endpoint& at) {
     const Text where = simlink::endpointText(at);
     switch (e) {
     case PageServerError::InUse:
-        return u"Port " + text::fromLatin1(std::to_string(at.port)) +
+        return u"Port " + numbers::intText(at.port) +
                u" ist belegt; WebView= in glidwerk.ini wählt einen anderen";
     case PageServerError::NoSuchAddress:
         return u"Diesen Rechner gibt es unter " + where + u" nicht (WebView= in glidwerk.ini)";
@@ -70,9 +71,7 @@ void start() {
     }
     pg().lan = !simlink::isLoopback(at->host);
     ProfilForm->setText(u"p_webadresse", text::fromUtf8(pg().server->address()));
-    Berechne(); // the page starts with what the window shows
-    if (!pg().shown)
-        publish(); // a window still being filled: its status at least
+    publish(); // the page starts with what the window shows
 }
 
 } // namespace
@@ -95,9 +94,9 @@ void p_web_Click() {
 
 void pageShown(std::vector<Text>&& lines, std::vector<Text>&& now, const Text& message,
                Plot&& plot) {
+    // Kept while the page is off too (moved, not copied), so that checking
+    // the box shows the window's last result without computing it again.
     Page& p = pg();
-    if (!p.server)
-        return;
     auto shown = std::make_shared<page::Shown>();
     shown->lines = std::move(lines);
     shown->now = std::move(now);

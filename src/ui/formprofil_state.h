@@ -37,8 +37,8 @@ struct Live {
     std::optional<Text> pauseTip;
 };
 
-// The page for a browser while p_web is checked: its server and what the
-// window showed last, handed to it after each change.
+// The page for a browser while p_web is checked: its server, and what the
+// window showed last (kept while it is off), handed to it after each change.
 struct Page {
     std::unique_ptr<PageServer> server;
     std::shared_ptr<const page::Shown> shown;
